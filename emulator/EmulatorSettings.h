@@ -1,0 +1,54 @@
+#pragma once
+// How an emulated gamepad behaves: its identity, flash geometry, timing and
+// the faults it stages. Settings come as one line of text (from a command
+// line or an environment variable), e.g. "flash=512K,write-ms=0.2,drop=write@3".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emulator {
+
+enum class FaultKind {
+    Drop,    // the frame is lost: nothing done, no answer
+    Mute,    // from this frame on the device does nothing and answers nothing
+    Garbage, // carried out, but the answer is not recognizable as one
+    Late,    // carried out, answered lateMs later than usual
+    Unplug,  // the device leaves during the write: nothing done, no answer
+};
+
+struct CommandFault {
+    FaultKind kind = FaultKind::Drop;
+    std::uint16_t command = 0;
+    std::uint32_t frame = 1; // counts frames of this command, from 1
+    friend bool operator==(const CommandFault&, const CommandFault&) = default;
+};
+
+struct EmulatorSettings {
+    std::uint16_t model = 0x1C41;
+    std::uint32_t startOffset = 0;
+    std::uint32_t blockSize = 4096;
+    std::uint32_t flashSize = 1u << 20;
+    double frameMs = 0; // USB frame time, each way
+    double eraseMs = 0; // device time per erase
+    double writeMs = 0; // device time per write chunk
+    double lateMs = 300; // how late a "late" answer comes (beyond the host's 200 ms read time-out)
+    std::vector<CommandFault> faults;
+    std::vector<std::uint32_t> bitflips; // flash offsets whose byte reads back with bit 0 flipped
+    friend bool operator==(const EmulatorSettings&, const EmulatorSettings&) = default;
+};
+
+struct SettingsParseResult {
+    std::optional<EmulatorSettings> settings; // set when the text parsed
+    std::string error;                        // one line naming the offending item otherwise
+};
+
+// Comma-separated key=value items; empty text gives the defaults.
+SettingsParseResult ParseEmulatorSettings(std::string_view text);
+
+// What ParseEmulatorSettings takes, for a command line's --help.
+std::string EmulatorSettingsHelp();
+
+} // namespace emulator

@@ -1,0 +1,269 @@
+#include "emulator/GamepadEmulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "update/ByteOrder.h"
+#include "update/Crc16.h"
+
+namespace emulator {
+
+using platform::hid::ReportBuffer;
+using platform::hid::emulated::TimedReport;
+using platform::hid::emulated::WriteOutcome;
+
+namespace {
+
+constexpr std::uint16_t REPLY_ACCEPTED = 0;
+constexpr std::uint16_t REPLY_REJECTED = 1;
+constexpr std::uint8_t GARBAGE_BYTE = 0xEE;
+
+platform::hid::emulated::Duration FromMilliseconds(double milliseconds)
+{
+    return std::chrono::round<platform::hid::emulated::Duration>(
+        std::chrono::duration<double, std::milli>(milliseconds));
+}
+
+// The gamepad has only the unnumbered report (ID 0); anything else, or data
+// without the frame marker, is not a frame.
+std::optional<CommandFrame> FrameFromReport(std::span<const std::uint8_t> report)
+{
+    if (report.empty() || report[0] != 0)
+        return std::nullopt;
+    FrameBytes bytes{};
+    const std::span<const std::uint8_t> data = report.subspan(1);
+    std::copy_n(data.begin(), std::min(data.size(), bytes.size()), bytes.begin());
+    return CommandFrame::Decode(bytes);
+}
+
+// Only payload_len bytes are the sender's: the rest of the report may hold
+// whatever an earlier report left there.
+std::span<const std::uint8_t> PayloadOf(const CommandFrame& frame)
+{
+    return std::span(frame.payload).first(frame.payload_len);
+}
+
+bool PayloadCrcMatches(const CommandFrame& frame)
+{
+    const std::span<const std::uint8_t> payload = PayloadOf(frame);
+    return Crc16(payload.data(), payload.size()) == frame.payload_crc;
+}
+
+ReplyFrame Reply(std::uint16_t replyType, std::uint16_t command)
+{
+    ReplyFrame reply;
+    reply.reply_type = replyType;
+    reply.echo_command = command;
+    return reply;
+}
+
+ReportBuffer ReportOf(const ReplyFrame& reply)
+{
+    ReportBuffer report{};
+    const FrameBytes bytes = reply.Encode();
+    std::copy(bytes.begin(), bytes.end(), report.begin() + 1);
+    return report;
+}
+
+ReportBuffer GarbageReport()
+{
+    ReportBuffer report{};
+    std::fill(report.begin() + 1, report.end(), GARBAGE_BYTE);
+    return report;
+}
+
+} // namespace
+
+struct GamepadEmulator::Answer {
+    ReplyFrame reply;
+    Duration deviceTime{};
+    bool leaves = false;
+};
+
+GamepadEmulator::GamepadEmulator(EmulatorSettings settings)
+    : m_settings(std::move(settings)), m_frameTime(FromMilliseconds(m_settings.frameMs)),
+      m_eraseTime(FromMilliseconds(m_settings.eraseMs)), m_writeTime(FromMilliseconds(m_settings.writeMs)),
+      m_lateTime(FromMilliseconds(m_settings.lateMs)), m_flash(m_settings.flashSize, m_settings.bitflips)
+{
+    m_head.fill(0xFF); // as erased flash
+}
+
+WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> report)
+{
+    std::lock_guard lock(m_mutex);
+    WriteOutcome outcome;
+    if (m_left) {
+        outcome.written = false;
+        return outcome;
+    }
+    outcome.writeTime = m_frameTime;
+    const std::optional<CommandFrame> frame = FrameFromReport(report);
+    if (!frame)
+        return outcome;
+
+    const std::uint32_t frameNumber = ++m_framesReceived[frame->command];
+    Log(*frame);
+    const CommandFault* fault = FaultAt(frame->command, frameNumber);
+    const auto faultIs = [fault](FaultKind kind) { return fault != nullptr && fault->kind == kind; };
+    // Being pulled out does not depend on the firmware, so it happens even to a mute device.
+    if (faultIs(FaultKind::Unplug)) {
+        m_left = true;
+        outcome.written = false;
+        outcome.leaveAfter = Duration::zero();
+        return outcome;
+    }
+    if (faultIs(FaultKind::Mute))
+        m_muted = true;
+    if (m_muted || faultIs(FaultKind::Drop))
+        return outcome;
+
+    const Answer answer = CarryOut(*frame);
+    TimedReport reply{ReportOf(answer.reply), m_frameTime + answer.deviceTime + m_frameTime};
+    if (faultIs(FaultKind::Garbage))
+        reply.report = GarbageReport();
+    if (faultIs(FaultKind::Late))
+        reply.delay += m_lateTime;
+    if (answer.leaves) {
+        m_left = true;
+        outcome.leaveAfter = reply.delay; // the answer still gets out first
+    }
+    outcome.replies.push_back(reply);
+    return outcome;
+}
+
+GamepadEmulator::Answer GamepadEmulator::CarryOut(const CommandFrame& frame)
+{
+    if (frame.payload_len > MAX_PAYLOAD)
+        return {Reply(REPLY_REJECTED, frame.command)};
+    Answer answer{Reply(REPLY_ACCEPTED, frame.command)};
+    switch (frame.command) {
+    case CMD_DEVICE_INFO:
+        StoreLe16(answer.reply.payload.data(), m_settings.model);
+        return answer;
+    case CMD_FLASH_LAYOUT: {
+        const auto layout = FlashLayout{m_settings.startOffset, m_settings.blockSize}.Encode();
+        std::copy(layout.begin(), layout.end(), answer.reply.payload.begin());
+        return answer;
+    }
+    case CMD_ERASE_BLOCK:
+        return EraseBlock(frame);
+    case CMD_WRITE_DATA:
+        return WriteData(frame);
+    case CMD_SAVE_HEAD:
+        return SaveHead();
+    case CMD_REGION_CRC:
+        return RegionCrc(frame);
+    case CMD_END_UPDATE:
+        answer.leaves = true;
+        return answer;
+    default:
+        return {Reply(REPLY_REJECTED, frame.command)};
+    }
+}
+
+GamepadEmulator::Answer GamepadEmulator::EraseBlock(const CommandFrame& frame)
+{
+    if (!PayloadCrcMatches(frame))
+        return {Reply(REPLY_REJECTED, CMD_ERASE_BLOCK)};
+    // Erasing the head's area erases the flash itself, not the head buffer.
+    m_flash.Erase(frame.address, frame.size);
+    return {Reply(REPLY_ACCEPTED, CMD_ERASE_BLOCK), m_eraseTime};
+}
+
+GamepadEmulator::Answer GamepadEmulator::WriteData(const CommandFrame& frame)
+{
+    const std::span<const std::uint8_t> data = PayloadOf(frame);
+    if (!PayloadCrcMatches(frame) || !m_flash.Contains(frame.address, frame.payload_len))
+        return {Reply(REPLY_REJECTED, CMD_WRITE_DATA)};
+    // A chunk may straddle the head's end: its first part is the head's.
+    const std::uint32_t headPart =
+        frame.address < HEAD_BYTES ? std::min<std::uint32_t>(frame.payload_len, HEAD_BYTES - frame.address) : 0;
+    std::copy_n(data.begin(), headPart, m_head.begin() + frame.address);
+    m_flash.Program(frame.address + headPart, data.subspan(headPart));
+    return {Reply(REPLY_ACCEPTED, CMD_WRITE_DATA), m_writeTime};
+}
+
+GamepadEmulator::Answer GamepadEmulator::SaveHead()
+{
+    const std::uint32_t length = std::min(HEAD_BYTES, m_flash.Size());
+    m_flash.Program(0, std::span(m_head).first(length));
+    return {Reply(REPLY_ACCEPTED, CMD_SAVE_HEAD)};
+}
+
+GamepadEmulator::Answer GamepadEmulator::RegionCrc(const CommandFrame& frame)
+{
+    if (frame.payload_len < RegionQuery::BYTES)
+        return {Reply(REPLY_REJECTED, CMD_REGION_CRC)};
+    const RegionQuery query = RegionQuery::Decode(frame.payload.data());
+    if (!m_flash.Contains(query.region_offset, query.region_length))
+        return {Reply(REPLY_REJECTED, CMD_REGION_CRC)};
+    const std::vector<std::uint8_t> region = m_flash.Read(query.region_offset, query.region_length);
+    Answer answer{Reply(REPLY_ACCEPTED, CMD_REGION_CRC)};
+    StoreLe16(answer.reply.payload.data(), Crc16(region.data(), region.size()));
+    return answer;
+}
+
+const CommandFault* GamepadEmulator::FaultAt(std::uint16_t command, std::uint32_t frameNumber) const
+{
+    const auto& faults = m_settings.faults;
+    const auto fault = std::find_if(faults.begin(), faults.end(), [&](const CommandFault& candidate) {
+        return candidate.command == command && candidate.frame == frameNumber;
+    });
+    return fault == faults.end() ? nullptr : &*fault;
+}
+
+void GamepadEmulator::Log(const CommandFrame& frame)
+{
+    if (frame.command == CMD_WRITE_DATA)
+        return;
+    FrameRecord record{frame.command, frame.address, frame.size};
+    if (frame.command == CMD_REGION_CRC && frame.payload_len >= RegionQuery::BYTES)
+        record.regionOffset = RegionQuery::Decode(frame.payload.data()).region_offset;
+    m_frameLog.push_back(record);
+}
+
+const EmulatorSettings& GamepadEmulator::Settings() const
+{
+    return m_settings;
+}
+
+std::vector<std::uint8_t> GamepadEmulator::ReadFlash(std::uint32_t offset, std::uint32_t length) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_flash.Read(offset, length);
+}
+
+std::vector<std::uint8_t> GamepadEmulator::HeadBuffer() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_head.begin(), m_head.end()};
+}
+
+std::uint32_t GamepadEmulator::FramesReceived(std::uint16_t command) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto count = m_framesReceived.find(command);
+    return count == m_framesReceived.end() ? 0 : count->second;
+}
+
+std::vector<FrameRecord> GamepadEmulator::FrameLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frameLog;
+}
+
+bool GamepadEmulator::HasLeft() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_left;
+}
+
+std::size_t GamepadEmulator::StoredBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_flash.StoredBytes() + m_head.size();
+}
+
+} // namespace emulator

@@ -1,0 +1,82 @@
+#pragma once
+// The gamepad's bootloader as the host sees it over HID: it carries out the
+// update commands on an emulated NOR flash and answers them, with the USB and
+// device timing of the settings and the faults they stage.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "emulator/EmulatorSettings.h"
+#include "emulator/NorFlash.h"
+#include "platform/hid/emulated/DeviceModel.h"
+#include "update/CommandFrame.h"
+
+namespace emulator {
+
+// Writes to flash offsets below this go to a RAM buffer, which only reaches
+// the flash with CMD_SAVE_HEAD: the bootloader keeps the firmware's entry
+// point invalid until everything else has been written.
+inline constexpr std::uint32_t HEAD_BYTES = 8192;
+
+struct FrameRecord {
+    std::uint16_t command = 0;
+    std::uint32_t address = 0;
+    std::uint32_t size = 0;
+    std::uint32_t regionOffset = 0; // CMD_REGION_CRC only
+    friend bool operator==(const FrameRecord&, const FrameRecord&) = default;
+};
+
+class GamepadEmulator final : public platform::hid::emulated::DeviceModel {
+public:
+    explicit GamepadEmulator(EmulatorSettings settings);
+
+    platform::hid::emulated::WriteOutcome OnOutputReport(std::span<const std::uint8_t> report) override;
+
+    // Inspection; safe to call from any thread.
+    const EmulatorSettings& Settings() const;
+    // The flash as it reads back (bit errors included), cut off at its end.
+    std::vector<std::uint8_t> ReadFlash(std::uint32_t offset, std::uint32_t length) const;
+    std::vector<std::uint8_t> HeadBuffer() const;
+    // Every frame of that command, faulted ones included.
+    std::uint32_t FramesReceived(std::uint16_t command) const;
+    // Every frame in the order received, except CMD_WRITE_DATA frames (only
+    // counted, so that memory stays flat however large the image).
+    std::vector<FrameRecord> FrameLog() const;
+    // True once the device has left: after CMD_END_UPDATE or an unplug fault.
+    bool HasLeft() const;
+    // Bytes of flash page and head buffer content held in memory.
+    std::size_t StoredBytes() const;
+
+private:
+    using Duration = platform::hid::emulated::Duration;
+    struct Answer;
+
+    Answer CarryOut(const CommandFrame& frame);
+    Answer EraseBlock(const CommandFrame& frame);
+    Answer WriteData(const CommandFrame& frame);
+    Answer SaveHead();
+    Answer RegionCrc(const CommandFrame& frame);
+    const CommandFault* FaultAt(std::uint16_t command, std::uint32_t frameNumber) const;
+    void Log(const CommandFrame& frame);
+
+    const EmulatorSettings m_settings;
+    const Duration m_frameTime;
+    const Duration m_eraseTime;
+    const Duration m_writeTime;
+    const Duration m_lateTime;
+
+    mutable std::mutex m_mutex;
+    NorFlash m_flash;
+    std::array<std::uint8_t, HEAD_BYTES> m_head;
+    std::map<std::uint16_t, std::uint32_t> m_framesReceived;
+    std::vector<FrameRecord> m_frameLog;
+    bool m_muted = false;
+    bool m_left = false;
+};
+
+} // namespace emulator

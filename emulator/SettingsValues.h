@@ -1,0 +1,69 @@
+#pragma once
+// The value forms the emulator's settings text uses. Numbers too large for
+// 64 bits come back as UINT64_MAX, so that a caller's range check reports
+// them as too large rather than as malformed.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace emulator {
+
+// Decimal, or hexadecimal after "0x".
+inline std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || stop != end)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<std::uint64_t>::max();
+    if (error != std::errc{})
+        return std::nullopt;
+    return value;
+}
+
+// A number as ParseUnsigned takes it, optionally followed by K (KiB) or M (MiB).
+inline std::optional<std::uint64_t> ParseSize(std::string_view text)
+{
+    std::uint64_t unit = 1;
+    if (text.ends_with('K') || text.ends_with('k'))
+        unit = 1u << 10;
+    else if (text.ends_with('M') || text.ends_with('m'))
+        unit = 1u << 20;
+    if (unit != 1)
+        text.remove_suffix(1);
+    const std::optional<std::uint64_t> count = ParseUnsigned(text);
+    if (!count)
+        return std::nullopt;
+    if (*count > std::numeric_limits<std::uint64_t>::max() / unit)
+        return std::numeric_limits<std::uint64_t>::max();
+    return *count * unit;
+}
+
+// A non-negative decimal such as 12, 0.5 or .5: digits and a point only, so no
+// sign, exponent, "inf" or "nan".
+inline std::optional<double> ParseDecimal(std::string_view text)
+{
+    const auto isDigitOrPoint = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    if (text.empty() || !std::all_of(text.begin(), text.end(), isDigitOrPoint))
+        return std::nullopt;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace emulator

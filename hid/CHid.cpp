@@ -1,0 +1,122 @@
+#include "hid/CHid.h"
+
+#include <algorithm>
+#include <cstring>
+
+using platform::hid::Access;
+using platform::hid::HidHandle;
+using platform::hid::ReadOutcome;
+using platform::hid::ReportBuffer;
+
+std::atomic<int> g_bTargetModel{0};
+ReportBuffer g_outReport{};
+
+CHid::CHid(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput)
+    : m_backend(backend), m_debugOutput(debugOutput)
+{
+}
+
+CHid::~CHid()
+{
+    // Stop notifications before the report handles go, as the owner expects.
+    m_hDevNotify.reset();
+    m_hWrite.reset();
+    m_hRead.reset();
+    m_DevicePath.clear();
+}
+
+int CHid::FindDevice(std::unique_ptr<HidHandle>& probe)
+{
+    for (const platform::hid::InterfaceInfo& candidate : m_backend.ListInterfaces()) {
+        // Interfaces the system holds exclusively (keyboards, mice) cannot be
+        // opened for reading and writing; they are skipped without notice.
+        probe = m_backend.Open(candidate.path, Access::ReadWrite).handle;
+        if (!probe)
+            continue;
+        const auto ids = probe->Ids();
+        if (ids && ids->vendorId == TARGET_VENDOR_ID && ids->productId == TARGET_PRODUCT_ID) {
+            m_DevicePath = candidate.path;
+            m_debugOutput.Write("m_DevicePath:" + m_DevicePath + "\n");
+            g_bTargetModel = 1;
+            return 1;
+        }
+        probe.reset();
+    }
+    return 0;
+}
+
+int CHid::DetectDevice()
+{
+    std::unique_ptr<HidHandle> probe;
+    const int found = FindDevice(probe);
+    if (m_bNotifyRegistered == 0) {
+        RegisterForArrival();
+        m_bNotifyRegistered = 1;
+    }
+    return found ? 1 : 0; // the probe handle closes here
+}
+
+int CHid::RegisterForArrival()
+{
+    if (m_hNotifyWnd == nullptr)
+        return 0;
+    m_hDevNotify = m_backend.Subscribe(*m_hNotifyWnd);
+    return m_hDevNotify ? 1 : 0;
+}
+
+int CHid::OpenDevice()
+{
+    m_hWrite = m_backend.Open(m_DevicePath, Access::WriteOnly).handle;
+    if (!m_hWrite)
+        return 0;
+    m_hRead = m_backend.Open(m_DevicePath, Access::ReadOnly).handle;
+    if (!m_hRead)
+        return 0;
+    SetReadTimeout(OPEN_READ_TIMEOUT_MS);
+    return 1;
+}
+
+int CHid::WriteReport(const std::uint8_t* data, std::uint8_t length)
+{
+    const std::size_t count = std::min<std::size_t>(length, g_outReport.size() - 1);
+    g_outReport[0] = 0;
+    if (count > 0)
+        std::memcpy(&g_outReport[1], data, count);
+    if (!m_hWrite)
+        return 0;
+    return m_hWrite->Write(g_outReport) ? 1 : 0;
+}
+
+int CHid::WriteReportEx(const std::uint8_t* data, std::uint8_t reportId, std::uint8_t length)
+{
+    ReportBuffer report{};
+    const std::size_t count = std::min<std::size_t>(length, report.size() - 1);
+    report[0] = reportId;
+    if (count > 0)
+        std::memcpy(&report[1], data, count);
+    if (!m_hWrite)
+        return 0;
+    return m_hWrite->Write(std::span<const std::uint8_t>(report.data(), count + 1)) ? 1 : 0;
+}
+
+std::uint32_t CHid::ReadReport(std::uint8_t* data, std::uint8_t length)
+{
+    if (!m_hRead)
+        return READ_REPORT_NOT_OPEN;
+    // The backend finishes with this buffer before Read returns, also after a
+    // time-out or a failure, so a local buffer is safe.
+    ReportBuffer report{};
+    switch (m_hRead->Read(report, m_ReadTimeout)) {
+    case ReadOutcome::Report: {
+        const std::size_t count = std::min<std::size_t>(length, report.size() - 1);
+        if (count > 0)
+            std::memcpy(data, &report[1], count);
+        return READ_REPORT_OK;
+    }
+    case ReadOutcome::TimedOut:
+        return READ_REPORT_TIMEOUT;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return READ_REPORT_FAILED;
+}

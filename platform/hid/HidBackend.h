@@ -1,0 +1,95 @@
+#pragma once
+// What the gamepad channel needs of the operating system's HID support, and
+// nothing more. One backend per OS (hidraw + libudev, SetupAPI + hid.dll) and
+// an emulated one with virtual interfaces.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::hid {
+
+// One report as it travels: byte 0 the report ID, then 64 data bytes. Backends
+// whose OS leaves the report ID out of unnumbered reports put a 0 there.
+inline constexpr std::size_t REPORT_BYTES = 65;
+using ReportBuffer = std::array<std::uint8_t, REPORT_BYTES>;
+
+struct DeviceIds {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    friend bool operator==(const DeviceIds&, const DeviceIds&) = default;
+};
+
+enum class Access { ReadWrite, WriteOnly, ReadOnly };
+
+enum class ReadOutcome {
+    Report,   // one input report was copied into the buffer
+    TimedOut, // none came in time; the read was cancelled
+    Failed,   // the read or the wait failed (for example: the device is gone)
+};
+
+enum class OpenError { None, NotFound, PermissionDenied, Other };
+
+// One open HID interface. Closing it is destroying it.
+class HidHandle {
+public:
+    virtual ~HidHandle() = default;
+    // Vendor and product ID as the open interface reports them.
+    virtual std::optional<DeviceIds> Ids() = 0;
+    // Writes one output report, report ID first; returns once it is written.
+    virtual bool Write(std::span<const std::uint8_t> report) = 0;
+    // Reads one input report, waiting at most timeoutMs. When this returns the
+    // read is over whatever the outcome: the buffer is never written later.
+    virtual ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) = 0;
+};
+
+struct OpenResult {
+    std::unique_ptr<HidHandle> handle; // null when the open failed
+    OpenError error = OpenError::None;
+};
+
+// A present HID interface as enumeration sees it.
+struct InterfaceInfo {
+    std::string path;                  // UTF-8; what Open takes
+    std::optional<DeviceIds> knownIds; // when the system tells them without opening
+};
+
+// Device-change event types, as the dialog's event table knows them.
+inline constexpr std::uint16_t DBT_DEVNODES_CHANGED = 0x0007;
+inline constexpr std::uint16_t DBT_DEVICEARRIVAL = 0x8000;
+inline constexpr std::uint16_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
+
+// Receives HID arrival and removal events. Each arrival or removal comes as its
+// own event followed by DBT_DEVNODES_CHANGED, on the backend's delivery thread.
+class DeviceEventTarget {
+public:
+    virtual void OnDeviceEvent(std::uint16_t eventType) = 0;
+
+protected:
+    ~DeviceEventTarget() = default;
+};
+
+// A subscription; destroying it unsubscribes. Once the destructor has returned
+// the target gets no further event (unless it runs on the delivery thread
+// itself, in the middle of a delivery).
+class DeviceNotification {
+public:
+    virtual ~DeviceNotification() = default;
+};
+
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+    // The HID interfaces present now, in the system's enumeration order.
+    virtual std::vector<InterfaceInfo> ListInterfaces() = 0;
+    virtual OpenResult Open(const std::string& path, Access access) = 0;
+    // Null when the system refuses the subscription.
+    virtual std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) = 0;
+};
+
+} // namespace platform::hid

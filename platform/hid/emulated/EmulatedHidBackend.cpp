@@ -1,0 +1,328 @@
+#include "platform/hid/emulated/EmulatedHidBackend.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/hid/emulated/PreciseWait.h"
+
+namespace platform::hid::emulated {
+
+namespace {
+
+// Input reports an open handle keeps before the oldest is dropped (the ring
+// buffer of a real HID stack is of this order).
+constexpr std::size_t QUEUE_LIMIT = 64;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+struct EmulatedHidBackend::Queue {
+    struct Entry {
+        ReportBuffer report;
+        Clock::time_point readyAt;
+    };
+    std::deque<Entry> entries; // ordered by readyAt
+};
+
+struct EmulatedHidBackend::Device {
+    VirtualInterface info;
+    bool present = true;
+    int openCount = 0;
+    int liveHandles = 0;
+    std::vector<std::weak_ptr<Queue>> readers;
+};
+
+struct EmulatedHidBackend::Subscriber {
+    DeviceEventTarget* target = nullptr;
+    bool active = true;
+};
+
+struct EmulatedHidBackend::Action {
+    Clock::time_point due;
+    std::uint16_t eventType = 0;       // an event to deliver, or
+    std::string leavingPath;           // a device that unplugs itself
+};
+
+class EmulatedHidBackend::Handle final : public HidHandle {
+public:
+    Handle(EmulatedHidBackend& backend, std::shared_ptr<Device> device, std::shared_ptr<Queue> queue, Access access)
+        : m_backend(backend), m_device(std::move(device)), m_queue(std::move(queue)), m_access(access)
+    {
+    }
+
+    ~Handle() override
+    {
+        std::lock_guard lock(m_backend.m_mutex);
+        --m_device->liveHandles;
+    }
+
+    std::optional<DeviceIds> Ids() override
+    {
+        std::lock_guard lock(m_backend.m_mutex);
+        if (!m_device->present)
+            return std::nullopt;
+        return m_device->info.ids;
+    }
+
+    bool Write(std::span<const std::uint8_t> report) override
+    {
+        const auto start = Clock::now();
+        WriteOutcome outcome;
+        {
+            std::lock_guard lock(m_backend.m_mutex);
+            if (m_access == Access::ReadOnly || !m_device->present)
+                return false;
+            if (m_device->info.model)
+                outcome = m_device->info.model->OnOutputReport(report);
+            for (const TimedReport& reply : outcome.replies)
+                Deliver(reply.report, start + reply.delay);
+            if (outcome.leaveAfter)
+                m_backend.ScheduleLocked(Action{start + *outcome.leaveAfter, 0, m_device->info.path});
+            m_backend.m_changed.notify_all();
+        }
+        if (!outcome.written)
+            return false;
+        PreciseWaitUntil(start + outcome.writeTime);
+        return true;
+    }
+
+    ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) override
+    {
+        if (!m_queue)
+            return ReadOutcome::Failed;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::unique_lock lock(m_backend.m_mutex);
+        for (;;) {
+            const auto now = Clock::now();
+            auto& entries = m_queue->entries;
+            if (!entries.empty() && entries.front().readyAt <= now) {
+                report = entries.front().report;
+                entries.pop_front();
+                return ReadOutcome::Report;
+            }
+            if (!m_device->present)
+                return ReadOutcome::Failed;
+            if (now >= deadline)
+                return ReadOutcome::TimedOut;
+            auto wake = deadline;
+            if (!entries.empty())
+                wake = std::min(wake, entries.front().readyAt);
+            WaitUntilLocked(m_backend.m_changed, lock, wake);
+        }
+    }
+
+private:
+    void Deliver(const ReportBuffer& report, Clock::time_point readyAt)
+    {
+        auto& readers = m_device->readers;
+        std::erase_if(readers, [](const std::weak_ptr<Queue>& q) { return q.expired(); });
+        for (const auto& weak : readers) {
+            auto queue = weak.lock();
+            auto& entries = queue->entries;
+            const auto pos = std::upper_bound(entries.begin(), entries.end(), readyAt,
+                                              [](Clock::time_point t, const Queue::Entry& e) { return t < e.readyAt; });
+            entries.insert(pos, Queue::Entry{report, readyAt});
+            if (entries.size() > QUEUE_LIMIT)
+                entries.pop_front();
+        }
+    }
+
+    EmulatedHidBackend& m_backend;
+    std::shared_ptr<Device> m_device;
+    std::shared_ptr<Queue> m_queue; // null for a write-only handle
+    Access m_access;
+};
+
+class EmulatedHidBackend::Notification final : public DeviceNotification {
+public:
+    Notification(EmulatedHidBackend& backend, std::shared_ptr<Subscriber> subscriber)
+        : m_backend(backend), m_subscriber(std::move(subscriber))
+    {
+    }
+    ~Notification() override { m_backend.Unsubscribe(m_subscriber); }
+
+private:
+    EmulatedHidBackend& m_backend;
+    std::shared_ptr<Subscriber> m_subscriber;
+};
+
+EmulatedHidBackend::EmulatedHidBackend()
+    : m_deliveryThread([this] { DeliveryLoop(); })
+{
+}
+
+EmulatedHidBackend::~EmulatedHidBackend()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+    m_deliveryThread.join();
+}
+
+void EmulatedHidBackend::Plug(VirtualInterface device)
+{
+    std::lock_guard lock(m_mutex);
+    auto entry = std::make_shared<Device>();
+    entry->info = std::move(device);
+    m_devices.push_back(std::move(entry));
+    const auto now = Clock::now();
+    ScheduleLocked(Action{now, DBT_DEVICEARRIVAL, {}});
+    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}});
+}
+
+std::shared_ptr<EmulatedHidBackend::Device> EmulatedHidBackend::FindLocked(const std::string& path) const
+{
+    const auto it = std::find_if(m_devices.begin(), m_devices.end(), [&](const auto& d) { return d->info.path == path; });
+    return it == m_devices.end() ? nullptr : *it;
+}
+
+bool EmulatedHidBackend::Unplug(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    if (!FindLocked(path))
+        return false;
+    RemoveLocked(path);
+    return true;
+}
+
+bool EmulatedHidBackend::IsPresent(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    return FindLocked(path) != nullptr;
+}
+
+int EmulatedHidBackend::OpenCount(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto device = FindLocked(path);
+    return device ? device->openCount : 0;
+}
+
+int EmulatedHidBackend::LiveHandleCount(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto device = FindLocked(path);
+    return device ? device->liveHandles : 0;
+}
+
+void EmulatedHidBackend::RemoveLocked(const std::string& path)
+{
+    const auto device = FindLocked(path);
+    if (!device)
+        return; // it left already
+    const auto now = Clock::now();
+    device->present = false;
+    // What the device had not yet sent never leaves it.
+    for (const auto& weak : device->readers)
+        if (auto queue = weak.lock())
+            std::erase_if(queue->entries, [&](const Queue::Entry& e) { return e.readyAt > now; });
+    std::erase(m_devices, device);
+    ScheduleLocked(Action{now, DBT_DEVICEREMOVECOMPLETE, {}});
+    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}});
+    m_changed.notify_all();
+}
+
+void EmulatedHidBackend::ScheduleLocked(Action action)
+{
+    const auto pos = std::upper_bound(m_actions.begin(), m_actions.end(), action.due,
+                                      [](Clock::time_point t, const Action& a) { return t < a.due; });
+    m_actions.insert(pos, std::move(action));
+    m_changed.notify_all();
+}
+
+void EmulatedHidBackend::DeliveryLoop()
+{
+    std::unique_lock lock(m_mutex);
+    m_deliveryThreadId = std::this_thread::get_id();
+    for (;;) {
+        if (m_stopping)
+            return;
+        if (m_actions.empty()) {
+            m_changed.wait(lock);
+            continue;
+        }
+        if (m_actions.front().due > Clock::now()) {
+            m_changed.wait_until(lock, m_actions.front().due);
+            continue;
+        }
+        Action action = std::move(m_actions.front());
+        m_actions.pop_front();
+        if (!action.leavingPath.empty()) {
+            RemoveLocked(action.leavingPath);
+            continue;
+        }
+        m_delivering = true;
+        const auto subscribers = m_subscribers;
+        for (const auto& subscriber : subscribers) {
+            if (!subscriber->active)
+                continue;
+            lock.unlock();
+            subscriber->target->OnDeviceEvent(action.eventType);
+            lock.lock();
+        }
+        m_delivering = false;
+        m_changed.notify_all();
+    }
+}
+
+void EmulatedHidBackend::WaitForDeliveries()
+{
+    const auto calledAt = Clock::now();
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return (m_actions.empty() || m_actions.front().due > calledAt) && !m_delivering; });
+}
+
+std::vector<InterfaceInfo> EmulatedHidBackend::ListInterfaces()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<InterfaceInfo> list;
+    list.reserve(m_devices.size());
+    for (const auto& device : m_devices)
+        list.push_back(InterfaceInfo{device->info.path, device->info.ids});
+    return list;
+}
+
+OpenResult EmulatedHidBackend::Open(const std::string& path, Access access)
+{
+    std::lock_guard lock(m_mutex);
+    const auto device = FindLocked(path);
+    if (!device)
+        return {nullptr, OpenError::NotFound};
+    const bool reads = access != Access::WriteOnly;
+    const bool writes = access != Access::ReadOnly;
+    if ((reads && !device->info.allowRead) || (writes && !device->info.allowWrite))
+        return {nullptr, OpenError::PermissionDenied};
+    std::shared_ptr<Queue> queue;
+    if (reads) {
+        queue = std::make_shared<Queue>();
+        device->readers.push_back(queue);
+    }
+    ++device->openCount;
+    ++device->liveHandles;
+    return {std::make_unique<Handle>(*this, device, std::move(queue), access), OpenError::None};
+}
+
+std::unique_ptr<DeviceNotification> EmulatedHidBackend::Subscribe(DeviceEventTarget& target)
+{
+    std::lock_guard lock(m_mutex);
+    auto subscriber = std::make_shared<Subscriber>();
+    subscriber->target = &target;
+    m_subscribers.push_back(subscriber);
+    return std::make_unique<Notification>(*this, std::move(subscriber));
+}
+
+void EmulatedHidBackend::Unsubscribe(const std::shared_ptr<Subscriber>& subscriber)
+{
+    std::unique_lock lock(m_mutex);
+    subscriber->active = false;
+    std::erase(m_subscribers, subscriber);
+    // A delivery under way may still be calling this target: wait for it,
+    // unless this is that delivery itself.
+    if (std::this_thread::get_id() != m_deliveryThreadId)
+        m_changed.wait(lock, [this] { return !m_delivering; });
+}
+
+} // namespace platform::hid::emulated

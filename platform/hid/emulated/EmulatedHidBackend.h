@@ -1,0 +1,79 @@
+#pragma once
+// In-process virtual HID interfaces with hot-plug. A removed interface's open
+// handles fail as a removed real device's do: writes fail, reads report Failed.
+// Each open handle that can read has its own queue of input reports, filled
+// from the moment it was opened (as hidraw and Windows do), bounded like theirs.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/emulated/DeviceModel.h"
+
+namespace platform::hid::emulated {
+
+struct VirtualInterface {
+    std::string path;
+    DeviceIds ids;
+    bool allowRead = true;  // opens asking to read fail with PermissionDenied otherwise
+    bool allowWrite = true; // opens asking to write fail with PermissionDenied otherwise
+    std::shared_ptr<DeviceModel> model; // null: writes are taken and nothing ever answers
+};
+
+class EmulatedHidBackend final : public HidBackend {
+public:
+    EmulatedHidBackend();
+    ~EmulatedHidBackend() override;
+    EmulatedHidBackend(const EmulatedHidBackend&) = delete;
+    EmulatedHidBackend& operator=(const EmulatedHidBackend&) = delete;
+
+    // Plugs an interface in (after those present). Subscribers get
+    // DBT_DEVICEARRIVAL then DBT_DEVNODES_CHANGED.
+    void Plug(VirtualInterface device);
+    // Unplugs the interface at path; false when none is there. Subscribers get
+    // DBT_DEVICEREMOVECOMPLETE then DBT_DEVNODES_CHANGED.
+    bool Unplug(const std::string& path);
+    bool IsPresent(const std::string& path) const;
+    // How often the interface at path was opened, and how many of those
+    // handles are still open (0 for a path not present).
+    int OpenCount(const std::string& path) const;
+    int LiveHandleCount(const std::string& path) const;
+    // Returns once every event and self-unplug due by now has happened.
+    void WaitForDeliveries();
+
+    std::vector<InterfaceInfo> ListInterfaces() override;
+    OpenResult Open(const std::string& path, Access access) override;
+    std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;
+
+    struct Device;
+    struct Queue;
+    struct Subscriber;
+
+private:
+    class Handle;
+    class Notification;
+    struct Action;
+
+    std::shared_ptr<Device> FindLocked(const std::string& path) const;
+    void RemoveLocked(const std::string& path);
+    void ScheduleLocked(Action action);
+    void DeliveryLoop();
+    void Unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<Device>> m_devices;
+    std::vector<std::shared_ptr<Subscriber>> m_subscribers;
+    std::deque<Action> m_actions; // ordered by due time
+    bool m_delivering = false;
+    bool m_stopping = false;
+    std::thread::id m_deliveryThreadId;
+    std::thread m_deliveryThread;
+};
+
+} // namespace platform::hid::emulated

@@ -1,0 +1,28 @@
+#pragma once
+// Debugger trace lines. On Windows they go to an attached debugger; elsewhere
+// to standard error when the user asks for them.
+
+#include <string_view>
+
+namespace platform::sys {
+
+class DebugOutput {
+public:
+    virtual ~DebugOutput() = default;
+    // Writes the text as given; no line end is added.
+    virtual void Write(std::string_view text) = 0;
+};
+
+// Drops every line: trace output that nobody asked for.
+class SilentDebugOutput final : public DebugOutput {
+public:
+    void Write(std::string_view) override {}
+};
+
+// Writes to standard error.
+class StderrDebugOutput final : public DebugOutput {
+public:
+    void Write(std::string_view text) override;
+};
+
+} // namespace platform::sys

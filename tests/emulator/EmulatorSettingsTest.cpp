@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "emulator/EmulatorSettings.h"
+#include "update/CommandFrame.h"
+
+namespace emulator {
+namespace {
+
+EmulatorSettings DefaultsWith(void (*change)(EmulatorSettings&))
+{
+    EmulatorSettings settings;
+    change(settings);
+    return settings;
+}
+
+struct GoodCase {
+    std::string_view text;
+    EmulatorSettings expected;
+};
+
+TEST(EmulatorSettings, ParsesEveryForm)
+{
+    const GoodCase cases[] = {
+        {"", EmulatorSettings{}},
+        {"  \t ", EmulatorSettings{}},
+        {"model=0x1234", DefaultsWith([](EmulatorSettings& s) { s.model = 0x1234; })},
+        {"model=65535", DefaultsWith([](EmulatorSettings& s) { s.model = 0xFFFF; })},
+        {" start = 0x8000 , block=2K,flash=2M ", DefaultsWith([](EmulatorSettings& s) {
+             s.startOffset = 0x8000;
+             s.blockSize = 2048;
+             s.flashSize = 2u << 20;
+         })},
+        {"block=0X200,flash=512k", DefaultsWith([](EmulatorSettings& s) {
+             s.blockSize = 0x200;
+             s.flashSize = 512u << 10;
+         })},
+        {"flash=0x10M,start=0xF0000000", DefaultsWith([](EmulatorSettings& s) {
+             s.flashSize = 16u << 20;
+             s.startOffset = 0xF0000000;
+         })},
+        {"frame-ms=0.5,erase-ms=12,write-ms=.25,late-ms=1000", DefaultsWith([](EmulatorSettings& s) {
+             s.frameMs = 0.5;
+             s.eraseMs = 12;
+             s.writeMs = 0.25;
+             s.lateMs = 1000;
+         })},
+        {"drop=write@3,drop=write@0x10,mute=crc@1,garbage=info@2,late=end@1,unplug=save-head@7,drop=layout@1,"
+         "late=erase@4",
+         DefaultsWith([](EmulatorSettings& s) {
+             s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3},    {FaultKind::Drop, CMD_WRITE_DATA, 16},
+                         {FaultKind::Mute, CMD_REGION_CRC, 1},    {FaultKind::Garbage, CMD_DEVICE_INFO, 2},
+                         {FaultKind::Late, CMD_END_UPDATE, 1},    {FaultKind::Unplug, CMD_SAVE_HEAD, 7},
+                         {FaultKind::Drop, CMD_FLASH_LAYOUT, 1},  {FaultKind::Late, CMD_ERASE_BLOCK, 4}};
+         })},
+        {"bitflip=10,bitflip=0x1000", DefaultsWith([](EmulatorSettings& s) { s.bitflips = {10, 0x1000}; })},
+        // The bit flip is checked against the final flash size, wherever it is given.
+        {"bitflip=0x1FFFFF,flash=2M", DefaultsWith([](EmulatorSettings& s) {
+             s.bitflips = {0x1FFFFF};
+             s.flashSize = 2u << 20;
+         })},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SettingsParseResult result = ParseEmulatorSettings(c.text);
+        ASSERT_TRUE(result.settings) << result.error;
+        EXPECT_TRUE(*result.settings == c.expected);
+        EXPECT_EQ(result.error, "");
+    }
+}
+
+struct BadCase {
+    std::string_view text;
+    std::string_view error; // the error must contain this
+};
+
+TEST(EmulatorSettings, RejectsBadItemsNamingThem)
+{
+    const BadCase cases[] = {
+        {"blok=4096", "unknown key \"blok\" (known: model, start, block, flash, frame-ms, erase-ms, write-ms, "
+                      "late-ms, drop, mute, garbage, late, unplug, bitflip)"},
+        {"model", "\"model\": expected key=value"},
+        {"model=1,,flash=1K", "empty item"},
+        {"model=1,", "empty item"},
+        {"model=0x", "\"model=0x\": not a number"},
+        {"model=-1", "\"model=-1\": not a number"},
+        {"model=0x10000", "\"model=0x10000\": does not fit in 16 bits"},
+        {"model=1,model=2", "\"model=2\": model given more than once"},
+        {"flash=1M,flash=2M", "\"flash=2M\": flash given more than once"},
+        {"flash=12Q", "\"flash=12Q\": not a size"},
+        {"flash=K", "\"flash=K\": not a size"},
+        {"flash=0", "\"flash=0\": must be greater than 0"},
+        {"block=0", "\"block=0\": must be greater than 0"},
+        {"flash=4096M", "\"flash=4096M\": too large"},
+        {"start=0x100000000", "\"start=0x100000000\": too large"},
+        {"start=99999999999999999999999M", "\"start=99999999999999999999999M\": too large"},
+        {"start=0xFFFFF000,flash=1M", "\"start=0xFFFFF000\": the flash would end beyond"},
+        {"frame-ms=-1", "\"frame-ms=-1\": not a non-negative number of milliseconds"},
+        {"erase-ms=", "\"erase-ms=\": not a non-negative number"},
+        {"write-ms=1e3", "\"write-ms=1e3\": not a non-negative number"},
+        {"late-ms=nan", "\"late-ms=nan\": not a non-negative number"},
+        {"late-ms=1.2.3", "\"late-ms=1.2.3\": not a non-negative number"},
+        {"late-ms=86400001", "\"late-ms=86400001\": more than a day"},
+        {"drop=write@0", "\"drop=write@0\": frame numbers count from 1"},
+        {"drop=write", "\"drop=write\": expected COMMAND@FRAME"},
+        {"mute=flash@1", "\"mute=flash@1\": unknown command \"flash\" (known: info, layout, erase, write, crc, "
+                         "save-head, end)"},
+        {"late=crc@x", "\"late=crc@x\": frame number is not a number"},
+        {"unplug=end@0x100000000", "\"unplug=end@0x100000000\": frame number too large"},
+        {"bitflip=0x100000", "\"bitflip=0x100000\": beyond the flash (1048576 bytes)"},
+        {"bitflip=4,flash=4", "\"bitflip=4\": beyond the flash (4 bytes)"},
+        {"bitflip=4K", "\"bitflip=4K\": not a number"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SettingsParseResult result = ParseEmulatorSettings(c.text);
+        EXPECT_FALSE(result.settings);
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    }
+}
+
+TEST(EmulatorSettings, HelpNamesEveryKeyAndCommand)
+{
+    const std::string help = EmulatorSettingsHelp();
+    for (std::string_view word : {"model=", "start=", "block=", "flash=", "frame-ms=", "erase-ms=", "write-ms=",
+                                  "late-ms=", "drop=", "mute=", "garbage=", "late=", "unplug=", "bitflip=", "info",
+                                  "layout", "erase", "write", "crc", "save-head", "end"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    // Defaults come from the settings themselves.
+    EXPECT_NE(help.find("(default 0x1C41)"), std::string::npos) << help;
+    EXPECT_NE(help.find("(default 300)"), std::string::npos) << help;
+}
+
+} // namespace
+} // namespace emulator

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "ScriptedChannel.h"
+#include "update/ByteOrder.h"
+#include "update/Crc16.h"
+#include "update/UpdateProtocol.h"
+
+namespace {
+
+using Report = ScriptedDevice::Report;
+using platform::hid::ReportBuffer;
+
+class UpdateProtocolTest : public ::testing::Test {
+protected:
+    UpdateProtocolTest()
+    {
+        // Reads that bring nothing end quickly; the counts are what matter.
+        channel.hid.SetReadTimeout(1);
+    }
+
+    std::vector<Report> Written() const { return channel.device->Written(); }
+    ReportBuffer Noise() const { return AnswerTo(CMD_DEVICE_INFO); }
+
+    ScriptedChannel channel;
+    std::vector<std::chrono::milliseconds> sleeps;
+    CUpdateProtocol protocol{channel.hid, [this](std::chrono::milliseconds d) {
+                                 // Records how much was sent before each pause.
+                                 sleeps.push_back(d);
+                                 sentBeforeSleep.push_back(channel.device->Written().size());
+                             }};
+    std::vector<std::size_t> sentBeforeSleep;
+};
+
+using Sender = bool (CUpdateProtocol::*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                         std::uint16_t, std::uint16_t);
+
+struct SenderCase {
+    const char* name;
+    Sender send;
+    bool withCrc;
+    bool wholeFrame;
+};
+
+const SenderCase SENDERS[] = {
+    {"SendFrame", &CUpdateProtocol::SendFrame, false, false},
+    {"SendFrameCrc", &CUpdateProtocol::SendFrameCrc, true, false},
+    {"SendFrameEx", &CUpdateProtocol::SendFrameEx, false, true},
+    {"SendFrameCrcEx", &CUpdateProtocol::SendFrameCrcEx, true, true},
+};
+
+TEST_F(UpdateProtocolTest, SendersFillChecksumAndHandOverTheirShareOfTheFrame)
+{
+    std::vector<std::uint8_t> data(60, 0);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(0xA0 + i);
+    for (const SenderCase& c : SENDERS) {
+        SCOPED_TRACE(c.name);
+        // A full frame first leaves a tail in the shared output report.
+        ASSERT_TRUE((protocol.*c.send)(data.data(), 60, 0x1234, 0x5678, CMD_WRITE_DATA, 0));
+        // Then a frame that hands over no payload bytes but asks for two.
+        ASSERT_TRUE((protocol.*c.send)(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0));
+        const auto written = Written();
+        const Report& full = written[written.size() - 2];
+        const Report& empty = written.back();
+
+        ASSERT_EQ(full.size(), 65u);
+        ASSERT_EQ(empty.size(), 65u);
+        EXPECT_EQ(full[0], 0) << "report ID";
+        EXPECT_EQ(LoadLe16(&full[1 + 5]), 46) << "payload_len capped";
+        EXPECT_EQ(LoadLe16(&full[1 + 7]), c.withCrc ? Crc16(data.data(), 46) : 0);
+        EXPECT_EQ(full[1 + 17 + 45], data[45]);
+        EXPECT_EQ(full[1 + 63], 0);
+
+        EXPECT_EQ(LoadLe16(&empty[1 + 5]), 2) << "payload_len without payload bytes";
+        EXPECT_EQ(LoadLe16(&empty[1 + 7]), c.withCrc ? 0xFFFF : 0);
+        // Only 17 bytes were handed over: behind them the earlier frame's
+        // payload is still on the wire, unless the whole frame was sent.
+        EXPECT_EQ(empty[1 + 17], c.wholeFrame ? 0 : data[0]);
+        EXPECT_EQ(empty[1 + 62], c.wholeFrame ? 0 : data[45]);
+    }
+}
+
+TEST_F(UpdateProtocolTest, SendersFailWhenTheChannelIsNotOpen)
+{
+    platform::sys::SilentDebugOutput debugOutput;
+    CHid closed(channel.backend, debugOutput);
+    CUpdateProtocol unopened(closed);
+    for (const SenderCase& c : SENDERS)
+        EXPECT_FALSE((unopened.*c.send)(nullptr, 0, 0, 0, CMD_END_UPDATE, 0)) << c.name;
+    EXPECT_FALSE(unopened.EraseBlock(0, 4096));
+}
+
+TEST_F(UpdateProtocolTest, ReadDeviceInfoAsksForTwoBytesWhateverItIsGiven)
+{
+    channel.device->ScriptNextReplies({AnswerTo(CMD_DEVICE_INFO, {0x42, 0x1C, 0x77})});
+    std::uint8_t out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    ASSERT_TRUE(protocol.ReadDeviceInfo(out, 2));
+    EXPECT_EQ(out[0], 0x42);
+    EXPECT_EQ(out[1], 0x1C);
+    EXPECT_EQ(out[2], 0xEE) << "only outLength bytes are copied";
+
+    channel.device->ScriptNextReplies({AnswerTo(CMD_DEVICE_INFO)});
+    std::uint8_t big[64] = {};
+    ASSERT_TRUE(protocol.ReadDeviceInfo(big, 64));
+    for (const Report& report : Written()) {
+        EXPECT_EQ(LoadLe16(&report[1 + 5]), 2) << "payload_len";
+        EXPECT_EQ(LoadLe32(&report[1 + 9]), 2u) << "size";
+    }
+}
+
+TEST_F(UpdateProtocolTest, SingleReadOperationsFailOnAnythingButTheAnswer)
+{
+    channel.device->ScriptNextReplies({Noise(), AnswerTo(CMD_FLASH_LAYOUT)});
+    std::uint8_t layout[16] = {};
+    EXPECT_FALSE(protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layout, 16, 16));
+    EXPECT_EQ(Written().size(), 1u) << "never sends again";
+    // The answer that came late is taken by the next exchange of that command.
+    channel.device->ScriptNextReplies({});
+    EXPECT_TRUE(protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layout, 16, 16));
+
+    EXPECT_FALSE(protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0)) << "no answer at all";
+    channel.device->ScriptNextReplies({AnswerTo(CMD_SAVE_HEAD)});
+    EXPECT_TRUE(protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0));
+    EXPECT_EQ(sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(16), std::chrono::milliseconds(16),
+                                                              std::chrono::milliseconds(0), std::chrono::milliseconds(0)}));
+}
+
+TEST_F(UpdateProtocolTest, FlashExchangeCopiesAtMost46AnswerBytes)
+{
+    std::vector<std::uint8_t> payload(46);
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<std::uint8_t>(i + 1);
+    channel.device->ScriptNextReplies({AnswerTo(CMD_REGION_CRC, payload)});
+    std::vector<std::uint8_t> out(60, 0xEE);
+    const auto query = RegionQuery{0x2000}.Encode();
+    ASSERT_TRUE(protocol.FlashExchange(CMD_REGION_CRC, query.data(), 12, 0, 12, out.data(), 60, 20));
+    EXPECT_EQ(out[45], 46);
+    EXPECT_EQ(out[46], 0xEE);
+    const Report sent = Written().back();
+    EXPECT_EQ(LoadLe32(&sent[1 + 17]), 0x2000u) << "the query is the payload";
+    EXPECT_EQ(LoadLe16(&sent[1 + 7]), 0) << "sent without checksum";
+}
+
+TEST_F(UpdateProtocolTest, WriteChunkTakesTheAnswerUpToItsTwentiethRead)
+{
+    std::vector<ReportBuffer> nineteenOthers(WRITE_CHUNK_READS - 1, Noise());
+    auto answeredLast = nineteenOthers;
+    answeredLast.push_back(AnswerTo(CMD_WRITE_DATA));
+    channel.device->ScriptNextReplies(answeredLast);
+    const std::uint8_t chunk[3] = {1, 2, 3};
+    EXPECT_TRUE(protocol.WriteChunk(chunk, 0, 3, 3));
+
+    auto tooLate = nineteenOthers;
+    tooLate.push_back(Noise());
+    tooLate.push_back(AnswerTo(CMD_WRITE_DATA));
+    channel.device->ScriptNextReplies(tooLate);
+    EXPECT_FALSE(protocol.WriteChunk(chunk, 0, 3, 3));
+    EXPECT_EQ(Written().size(), 2u) << "each chunk went out once";
+}
+
+TEST_F(UpdateProtocolTest, EraseBlockSkipsOtherReportsUntilItsAnswer)
+{
+    channel.device->ScriptNextReplies({Noise(), AnswerTo(CMD_WRITE_DATA), Noise(), AnswerTo(CMD_ERASE_BLOCK)});
+    EXPECT_TRUE(protocol.EraseBlock(0x1000, 0x1000));
+    EXPECT_EQ(Written().size(), 1u);
+}
+
+TEST_F(UpdateProtocolTest, EraseBlockEndsAtItsBoundWhenNoAnswerComes)
+{
+    protocol.SetEraseAckTimeout(std::chrono::milliseconds(30));
+    channel.device->ScriptNextReplies({Noise()});
+    EXPECT_FALSE(protocol.EraseBlock(0, 0x1000));
+    EXPECT_EQ(Written().size(), 1u) << "never sent again";
+}
+
+TEST_F(UpdateProtocolTest, EraseBlockEndsWhenTheGamepadIsGone)
+{
+    // The bound is far away: only the failing channel can end the wait.
+    protocol.SetEraseAckTimeout(std::chrono::hours(1));
+    channel.hid.SetReadTimeout(60'000);
+    channel.device->ScriptNextReplies({});
+    std::thread unplug([this] {
+        while (channel.device->Written().empty())
+            std::this_thread::yield();
+        channel.backend.Unplug(ScriptedChannel::PATH);
+    });
+    const bool erased = protocol.EraseBlock(0, 0x1000);
+    unplug.join();
+    EXPECT_FALSE(erased);
+}
+
+TEST_F(UpdateProtocolTest, EndUpdatePausesBeforeItSendsAnything)
+{
+    channel.device->ScriptNextReplies({AnswerTo(CMD_END_UPDATE)});
+    EXPECT_TRUE(protocol.EndUpdate());
+    ASSERT_EQ(sleeps.size(), 1u);
+    EXPECT_EQ(sleeps[0], END_UPDATE_PAUSE);
+    EXPECT_EQ(sentBeforeSleep[0], 0u);
+    ASSERT_EQ(Written().size(), 1u);
+    EXPECT_EQ(LoadLe16(&Written()[0][1 + 1]), CMD_END_UPDATE);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "update/FileCrc.h"
+
+#include <array>
+#include <cstdio>
+
+#include <zlib.h>
+
+std::optional<std::uint32_t> FileCrc(CFirmwareFile& file)
+{
+    if (!file.Seek(0))
+        return std::nullopt;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::array<std::uint8_t, 64 * 1024> piece;
+    for (;;) {
+        const auto count = file.Read(piece.data(), piece.size());
+        if (!count)
+            return std::nullopt;
+        if (*count == 0)
+            break;
+        crc = crc32(crc, piece.data(), static_cast<uInt>(*count));
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::string FileCrcText(std::uint32_t crc)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(crc));
+    return text;
+}

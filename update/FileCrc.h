@@ -1,0 +1,13 @@
+#pragma once
+// CRC-32 (IEEE 802.3, as zlib computes it) of a whole file, read in pieces.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "update/FirmwareFile.h"
+
+// Nothing when the file cannot be read to its end.
+std::optional<std::uint32_t> FileCrc(CFirmwareFile& file);
+// As shown to the user: upper-case hex without leading zeros ("%X").
+std::string FileCrcText(std::uint32_t crc);

@@ -1,0 +1,38 @@
+#pragma once
+// The 28-byte header in front of every firmware image file, and where the
+// image's bytes lie in the file.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr std::size_t FIRMWARE_HEADER_SIZE = 28;
+// The model code every image this updater writes must carry.
+inline constexpr std::uint32_t TARGET_GAMEPAD_TYPE = 0x1C41;
+// Images for this model show their version as a plain number.
+inline constexpr std::uint32_t PLAIN_VERSION_PID = 0x1C3B;
+
+struct zr_firmware_header {
+    std::uint16_t version = 0; // in hundredths: 216 is version 2.16
+    std::uint16_t beta = 0;    // 0 for a release
+    std::uint32_t reserved1 = 0;
+    std::uint32_t fileContent = 0; // length of the image behind the header
+    std::uint32_t pid = 0;         // model code the image is for
+    std::array<std::uint8_t, 12> reserved2{};
+
+    // Fields are taken byte by byte, little-endian, never by overlaying a
+    // struct on file data.
+    static zr_firmware_header Parse(const std::array<std::uint8_t, FIRMWARE_HEADER_SIZE>& bytes);
+    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> Encode() const;
+};
+
+// File offset of the image byte that lands at `flashOffset` when the gamepad
+// leaves the first `startOffset` image bytes untouched. 64-bit: never wraps.
+inline std::uint64_t FileOffsetOfFlashOffset(std::uint32_t startOffset, std::uint32_t flashOffset)
+{
+    return FIRMWARE_HEADER_SIZE + static_cast<std::uint64_t>(startOffset) + flashOffset;
+}
+
+// "v2.16 beta3", "v2.16", or "216" for images of PLAIN_VERSION_PID.
+std::string FirmwareVersionText(const zr_firmware_header& header);

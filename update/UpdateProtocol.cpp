@@ -1,0 +1,124 @@
+#include "update/UpdateProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+CUpdateProtocol::CUpdateProtocol(CHid& hid, SleepFunction sleep)
+    : m_hid(hid), m_sleep(std::move(sleep))
+{
+}
+
+void CUpdateProtocol::DefaultSleep(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+bool CUpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                           std::uint32_t size, std::uint16_t command, std::uint16_t subcommand, bool withCrc,
+                           bool wholeFrame)
+{
+    std::uint32_t copied = 0;
+    const FrameBytes frame =
+        CommandFrame::Build(data, length, address, size, command, subcommand, withCrc, copied).Encode();
+    if (wholeFrame)
+        return m_hid.WriteReportEx(frame.data(), 0, static_cast<std::uint8_t>(FRAME_SIZE)) != 0;
+    return m_hid.WriteReport(frame.data(), static_cast<std::uint8_t>(command_field::PAYLOAD + copied)) != 0;
+}
+
+bool CUpdateProtocol::SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                                std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+{
+    return Send(data, length, address, size, command, subcommand, false, false);
+}
+
+bool CUpdateProtocol::SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                                   std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+{
+    return Send(data, length, address, size, command, subcommand, true, false);
+}
+
+bool CUpdateProtocol::SendFrameEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                                  std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+{
+    return Send(data, length, address, size, command, subcommand, false, true);
+}
+
+bool CUpdateProtocol::SendFrameCrcEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                                     std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+{
+    return Send(data, length, address, size, command, subcommand, true, true);
+}
+
+std::uint32_t CUpdateProtocol::ReadIntoInReport()
+{
+    return m_hid.ReadReport(g_inReport.data(), static_cast<std::uint8_t>(FRAME_SIZE));
+}
+
+bool CUpdateProtocol::ReceiveReplyTo(std::uint16_t command)
+{
+    return ReadIntoInReport() == READ_REPORT_OK && IsReplyTo(g_inReport, command);
+}
+
+void CUpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength)
+{
+    const std::uint32_t count = std::min(outLength, MAX_PAYLOAD);
+    if (out != nullptr && count > 0)
+        std::memcpy(out, &g_inReport[reply_field::PAYLOAD], count);
+}
+
+bool CUpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length,
+                                    std::uint32_t address, std::uint32_t size, std::uint8_t* out,
+                                    std::uint32_t outLength, std::uint32_t waitMs)
+{
+    SendFrame(data, length, address, size, command, 0);
+    m_sleep(std::chrono::milliseconds(waitMs));
+    if (!ReceiveReplyTo(command))
+        return false;
+    CopyAnswerPayload(out, outLength);
+    return true;
+}
+
+bool CUpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
+{
+    if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + m_eraseAckTimeout;
+    for (;;) {
+        const std::uint32_t result = ReadIntoInReport();
+        if (result == READ_REPORT_OK && IsReplyTo(g_inReport, CMD_ERASE_BLOCK))
+            return true;
+        // A channel that fails (the gamepad is gone) or is not open will
+        // never bring the answer.
+        if (result == READ_REPORT_FAILED || result == READ_REPORT_NOT_OPEN)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
+bool CUpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,
+                                 std::uint32_t size)
+{
+    SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
+    for (int read = 0; read < WRITE_CHUNK_READS; ++read)
+        if (ReceiveReplyTo(CMD_WRITE_DATA))
+            return true;
+    return false;
+}
+
+bool CUpdateProtocol::EndUpdate()
+{
+    m_sleep(END_UPDATE_PAUSE);
+    SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0);
+    return ReceiveReplyTo(CMD_END_UPDATE);
+}
+
+bool CUpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
+{
+    SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0);
+    if (!ReceiveReplyTo(CMD_DEVICE_INFO))
+        return false;
+    CopyAnswerPayload(out, outLength);
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The bootloader's command operations over the gamepad channel: one frame out,
+// then reads until the answer comes or the operation's limit is reached.
+// Exchanges are strictly sequential and never overlap: the channel, g_inReport
+// and g_outReport have one user at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "hid/CHid.h"
+#include "update/CommandFrame.h"
+
+// Reads a WriteChunk makes before it gives up on the answer.
+inline constexpr int WRITE_CHUNK_READS = 20;
+// The pause before CMD_END_UPDATE goes out.
+inline constexpr std::chrono::milliseconds END_UPDATE_PAUSE{2000};
+// How long EraseBlock waits for its acknowledgement. Erasing one NOR block
+// takes tens to a few hundred milliseconds, a large block up to about two
+// seconds; a gamepad silent for five seconds has stopped answering.
+inline constexpr std::chrono::milliseconds ERASE_ACK_TIMEOUT{5000};
+
+class CUpdateProtocol {
+public:
+    using SleepFunction = std::function<void(std::chrono::milliseconds)>;
+
+    // `sleep` serves the protocol's pauses; tests pass one that records them.
+    explicit CUpdateProtocol(CHid& hid, SleepFunction sleep = DefaultSleep);
+
+    // The four senders build the frame from the same arguments; true when the
+    // output report was written. SendFrame/SendFrameCrc hand the first 17 + m
+    // frame bytes to CHid::WriteReport (m: payload bytes copied in), the Ex
+    // senders all 64 to CHid::WriteReportEx. The Crc senders fill payload_crc.
+    bool SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+                   std::uint16_t command, std::uint16_t subcommand);
+    bool SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+                      std::uint16_t command, std::uint16_t subcommand);
+    bool SendFrameEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+                     std::uint16_t command, std::uint16_t subcommand);
+    bool SendFrameCrcEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+                        std::uint16_t command, std::uint16_t subcommand);
+
+    // Sends `command` (no checksum), waits waitMs, reads once; on the answer
+    // copies min(outLength, 46) answer payload bytes to `out`.
+    bool FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                       std::uint32_t size, std::uint8_t* out, std::uint32_t outLength, std::uint32_t waitMs);
+    // Sends CMD_ERASE_BLOCK once and waits for its acknowledgement, skipping
+    // other reports, for at most the erase acknowledgement time-out. Ends at
+    // once when the frame cannot be written or the channel fails.
+    bool EraseBlock(std::uint32_t address, std::uint32_t size);
+    // Sends CMD_WRITE_DATA once; true at the first answer within
+    // WRITE_CHUNK_READS reads.
+    bool WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length, std::uint32_t size);
+    // Pauses END_UPDATE_PAUSE, sends CMD_END_UPDATE, reads once.
+    bool EndUpdate();
+    // Asks for the 2-byte model code whatever outLength is; reads once.
+    bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
+
+    void SetEraseAckTimeout(std::chrono::milliseconds timeout) { m_eraseAckTimeout = timeout; }
+
+    static void DefaultSleep(std::chrono::milliseconds duration);
+
+private:
+    bool Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+              std::uint16_t command, std::uint16_t subcommand, bool withCrc, bool wholeFrame);
+    // One read into g_inReport; the READ_REPORT_* result.
+    std::uint32_t ReadIntoInReport();
+    // One read; true when it brought the answer to `command`.
+    bool ReceiveReplyTo(std::uint16_t command);
+    static void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
+
+    CHid& m_hid;
+    SleepFunction m_sleep;
+    std::chrono::milliseconds m_eraseAckTimeout = ERASE_ACK_TIMEOUT;
+};
