@@ -1,0 +1,42 @@
+#pragma once
+// An emulated gamepad on an emulated bus, found and opened by the channel,
+// with the protocol on top. Pauses are recorded, not slept.
+
+#include <memory>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "emulator/PlugGamepad.h"
+#include "hid/CHid.h"
+#include "update/UpdateProtocol.h"
+
+struct SimulatedGamepad {
+    // readTimeoutMs: how long a read waits; short keeps fault cases quick.
+    explicit SimulatedGamepad(std::string_view settingsText, std::uint32_t readTimeoutMs = 20)
+        : SimulatedGamepad(Parsed(settingsText), readTimeoutMs)
+    {
+    }
+
+    explicit SimulatedGamepad(const emulator::EmulatorSettings& settings, std::uint32_t readTimeoutMs = 20)
+    {
+        gamepad = emulator::PlugGamepad(backend, settings);
+        EXPECT_EQ(hid.DetectDevice(), 1);
+        EXPECT_EQ(hid.OpenDevice(), 1);
+        hid.SetReadTimeout(readTimeoutMs);
+        protocol.SetEraseAckTimeout(std::chrono::milliseconds(4 * readTimeoutMs));
+    }
+
+    static emulator::EmulatorSettings Parsed(std::string_view settingsText)
+    {
+        const auto parsed = emulator::ParseEmulatorSettings(settingsText);
+        EXPECT_TRUE(parsed.settings) << parsed.error;
+        return parsed.settings.value_or(emulator::EmulatorSettings{});
+    }
+
+    platform::hid::emulated::EmulatedHidBackend backend;
+    std::shared_ptr<emulator::GamepadEmulator> gamepad;
+    platform::sys::SilentDebugOutput debugOutput;
+    CHid hid{backend, debugOutput};
+    CUpdateProtocol protocol{hid, [](std::chrono::milliseconds) {}};
+};

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SimulatedGamepad.h"
+#include "TempFile.h"
+#include "emulator/SampleImage.h"
+#include "update/Crc16.h"
+#include "update/FlashUpdate.h"
+
+namespace {
+
+class RecordingObserver final : public UpdateObserver {
+public:
+    void OnStep(UpdateStep step) override { steps.push_back(step); }
+    void OnErased(std::uint32_t done, std::uint32_t) override { blocksErased = done; }
+    void OnProgress(std::uint32_t position, std::uint32_t, std::uint32_t) override { positions.push_back(position); }
+    void OnVerified(std::uint32_t regionOffset) override { verified.push_back(regionOffset); }
+    void OnEnding() override { ++endings; }
+    void OnFinished(const UpdateReport& report) override { finished.push_back(report); }
+
+    std::vector<UpdateStep> steps;
+    std::uint32_t blocksErased = 0;
+    std::vector<std::uint32_t> positions;
+    std::vector<std::uint32_t> verified;
+    int endings = 0;
+    std::vector<UpdateReport> finished;
+};
+
+struct Outcome {
+    UpdateReport report;
+    RecordingObserver observer;
+    std::vector<std::uint8_t> file;
+    bool imageClosed = false;
+};
+
+Outcome RunUpdate(SimulatedGamepad& pad, const std::vector<std::uint8_t>& file)
+{
+    Outcome outcome;
+    outcome.file = file;
+    TempFile temp(file);
+    CFirmwareFile image;
+    EXPECT_TRUE(image.Open(temp.Path()));
+    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> headerBytes{};
+    std::copy_n(file.begin(), FIRMWARE_HEADER_SIZE, headerBytes.begin());
+    CFlashUpdate update(pad.protocol, outcome.observer);
+    outcome.report = update.Run(image, zr_firmware_header::Parse(headerBytes));
+    outcome.imageClosed = !image.IsOpen();
+    return outcome;
+}
+
+std::vector<std::uint8_t> Image(std::uint32_t imageBytes, std::uint32_t trailingBytes = 0,
+                                std::uint32_t pid = TARGET_GAMEPAD_TYPE)
+{
+    return emulator::MakeSampleImage({.imageBytes = imageBytes, .pid = pid, .trailingBytes = trailingBytes});
+}
+
+std::vector<std::uint32_t> RegionsQueried(const emulator::GamepadEmulator& gamepad)
+{
+    std::vector<std::uint32_t> regions;
+    for (const auto& record : gamepad.FrameLog())
+        if (record.command == CMD_REGION_CRC)
+            regions.push_back(record.regionOffset / REGION_SIZE);
+    return regions;
+}
+
+// The flash holds the image from start_offset on, then erased flash up to
+// the end of the last region written.
+void ExpectFlashHoldsImage(const SimulatedGamepad& pad, const std::vector<std::uint8_t>& file)
+{
+    const auto& settings = pad.gamepad->Settings();
+    const std::uint32_t imageBytes = static_cast<std::uint32_t>(file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24);
+    const std::uint32_t written = imageBytes - settings.startOffset;
+    const std::uint32_t regionEnd = (written + REGION_SIZE - 1) / REGION_SIZE * REGION_SIZE;
+    const auto flash = pad.gamepad->ReadFlash(0, regionEnd);
+    const auto imageStart = file.begin() + FIRMWARE_HEADER_SIZE + settings.startOffset;
+    ASSERT_TRUE(std::equal(imageStart, imageStart + written, flash.begin())) << "image bytes";
+    EXPECT_TRUE(std::all_of(flash.begin() + written, flash.end(), [](std::uint8_t b) { return b == 0xFF; }))
+        << "erased behind the image";
+}
+
+TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        std::uint32_t imageBytes;
+        std::uint32_t trailingBytes;
+        std::vector<std::uint32_t> bodyRegions;
+    };
+    const Case cases[] = {
+        {"one block", "", 3000, 0, {}},
+        {"two blocks", "", 8192, 0, {}},
+        {"4600 bytes in 100 chunks", "", 4600, 0, {}},
+        {"bytes behind the image", "", 4600, 45, {}},
+        {"ten regions", "", 10 * 4096, 0, {2, 3, 4, 5, 6, 7, 8, 9}},
+        {"leading bytes kept", "start=0x1000", 0x9000, 0, {2, 3, 4, 5, 6, 7}},
+        {"small erase blocks", "block=1024", 5 * 4096 + 100, 0, {2, 3, 4, 5}},
+        {"large erase blocks", "block=64K", 3 * 4096 + 1, 0, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad(c.settings);
+        const Outcome run = RunUpdate(pad, Image(c.imageBytes, c.trailingBytes));
+        EXPECT_EQ(run.report.outcome, UpdateOutcome::Succeeded);
+        ExpectFlashHoldsImage(pad, run.file);
+        std::vector<std::uint32_t> expectedRegions = c.bodyRegions;
+        const std::uint32_t written = c.imageBytes - pad.gamepad->Settings().startOffset;
+        for (std::uint32_t head = 0; head < HEAD_REGIONS && head * REGION_SIZE < written; ++head)
+            expectedRegions.push_back(head);
+        EXPECT_EQ(RegionsQueried(*pad.gamepad), expectedRegions);
+        EXPECT_EQ(run.observer.positions.back(), 100u);
+        EXPECT_EQ(run.observer.endings, 1);
+        EXPECT_TRUE(pad.gamepad->HasLeft()) << "told to end the update";
+        EXPECT_TRUE(run.imageClosed);
+        ASSERT_EQ(run.observer.finished.size(), 1u);
+    }
+}
+
+TEST(FlashUpdate, ProgressCountsAcknowledgedBytes)
+{
+    SimulatedGamepad pad("");
+    const Outcome run = RunUpdate(pad, Image(4600, 46));
+    ASSERT_EQ(run.observer.positions.size(), 101u) << "0, then once per chunk";
+    EXPECT_EQ(run.observer.positions[0], 0u);
+    EXPECT_EQ(run.observer.positions[1], 1u);
+    EXPECT_EQ(run.observer.positions[99], 99u);
+    EXPECT_EQ(run.observer.positions[100], 100u);
+    EXPECT_EQ(pad.gamepad->FramesReceived(CMD_WRITE_DATA), 100u);
+}
+
+TEST(FlashUpdate, RefusesUnusableImagesBeforeErasingAnything)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        std::vector<std::uint8_t> file;
+        UpdateOutcome outcome;
+        UpdateProblem problem;
+        bool layoutAsked;
+    };
+    auto truncated = Image(5000);
+    truncated.resize(truncated.size() - 1);
+    const Case cases[] = {
+        {"other model", "", Image(5000, 0, 0x1C42), UpdateOutcome::Refused, UpdateProblem::WrongModel, false},
+        {"model in the high bits", "", Image(5000, 0, 0x10001C41), UpdateOutcome::Refused, UpdateProblem::WrongModel,
+         false},
+        {"file ends inside the image", "", truncated, UpdateOutcome::Refused, UpdateProblem::ImageTruncated, false},
+        {"empty image", "", Image(0), UpdateOutcome::Failed, UpdateProblem::EmptyImage, true},
+        {"image within the kept bytes", "start=8K", Image(8192), UpdateOutcome::Refused,
+         UpdateProblem::ImageDoesNotFit, true},
+        {"layout unanswered", "drop=layout@1", Image(5000), UpdateOutcome::Failed, UpdateProblem::NoAnswer, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad(c.settings);
+        const Outcome run = RunUpdate(pad, c.file);
+        EXPECT_EQ(run.report.outcome, c.outcome);
+        EXPECT_EQ(run.report.problem, c.problem);
+        EXPECT_EQ(pad.gamepad->FramesReceived(CMD_FLASH_LAYOUT), c.layoutAsked ? 1u : 0u);
+        EXPECT_EQ(pad.gamepad->FramesReceived(CMD_ERASE_BLOCK), 0u);
+        EXPECT_EQ(pad.gamepad->FramesReceived(CMD_WRITE_DATA), 0u);
+        EXPECT_TRUE(run.imageClosed);
+        EXPECT_EQ(run.observer.endings, 0);
+    }
+}
+
+TEST(FlashUpdate, AZeroEraseBlockSizeEndsBeforeErasing)
+{
+    emulator::EmulatorSettings settings;
+    settings.blockSize = 0;
+    SimulatedGamepad pad(settings);
+    const Outcome run = RunUpdate(pad, Image(5000));
+    EXPECT_EQ(run.report.outcome, UpdateOutcome::Failed);
+    EXPECT_EQ(run.report.problem, UpdateProblem::BadLayout);
+    EXPECT_EQ(pad.gamepad->FramesReceived(CMD_ERASE_BLOCK), 0u);
+}
+
+TEST(FlashUpdate, AClosedImageIsRefusedBeforeAnythingIsSent)
+{
+    SimulatedGamepad pad("");
+    CFirmwareFile neverOpened;
+    RecordingObserver observer;
+    CFlashUpdate update(pad.protocol, observer);
+    zr_firmware_header header;
+    header.pid = TARGET_GAMEPAD_TYPE;
+    header.fileContent = 100;
+    const UpdateReport report = update.Run(neverOpened, header);
+    EXPECT_EQ(report.outcome, UpdateOutcome::Refused);
+    EXPECT_EQ(report.problem, UpdateProblem::ImageUnreadable);
+    EXPECT_TRUE(pad.gamepad->FrameLog().empty());
+}
+
+TEST(FlashUpdate, FailuresEndWhereTheyHappen)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        std::uint32_t imageBytes;
+        UpdateProblem problem;
+        UpdateStep step;
+        std::uint32_t flashOffset;
+        std::vector<std::uint32_t> regionsQueried;
+    };
+    const Case cases[] = {
+        {"body mismatch in region 3 of 10", "bitflip=0x3010", 10 * 4096, UpdateProblem::VerifyMismatch,
+         UpdateStep::VerifyBody, 3 * 4096, {2, 3}},
+        {"head mismatch", "bitflip=0x1001", 10 * 4096, UpdateProblem::VerifyMismatch, UpdateStep::VerifyHead, 4096,
+         {2, 3, 4, 5, 6, 7, 8, 9, 0, 1}},
+        {"write unanswered", "mute=write@5", 10 * 4096, UpdateProblem::NoAnswer, UpdateStep::Write, 4 * 46, {}},
+        {"gamepad unplugged while writing", "unplug=write@7", 10 * 4096, UpdateProblem::NoAnswer, UpdateStep::Write,
+         6 * 46, {}},
+        {"region checksum unanswered", "drop=crc@2", 10 * 4096, UpdateProblem::NoAnswer, UpdateStep::VerifyBody,
+         3 * 4096, {2, 3}},
+        {"an erase unanswered: writing goes on, the unerased block fails", "drop=erase@3", 10 * 4096,
+         UpdateProblem::VerifyMismatch, UpdateStep::VerifyBody, 2 * 4096, {2}},
+        {"save-head lost: the head never reached the flash", "drop=save-head@1", 10 * 4096, UpdateProblem::NoAnswer,
+         UpdateStep::SaveHead, 0, {2, 3, 4, 5, 6, 7, 8, 9, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad(c.settings);
+        const Outcome run = RunUpdate(pad, Image(c.imageBytes));
+        EXPECT_EQ(run.report.outcome, UpdateOutcome::Failed);
+        EXPECT_EQ(run.report.problem, c.problem);
+        EXPECT_EQ(run.report.step, c.step);
+        EXPECT_EQ(run.report.flashOffset, c.flashOffset);
+        EXPECT_EQ(RegionsQueried(*pad.gamepad), c.regionsQueried);
+        EXPECT_EQ(run.observer.endings, 0);
+        EXPECT_EQ(pad.gamepad->FramesReceived(CMD_END_UPDATE), 0u) << "never told to end";
+        EXPECT_TRUE(run.imageClosed);
+        if (c.step == UpdateStep::VerifyBody) {
+            EXPECT_EQ(pad.gamepad->FramesReceived(CMD_SAVE_HEAD), 0u) << "no save-head after a body failure";
+        }
+    }
+}
+
+TEST(FlashUpdate, AnUnansweredSaveHeadThatWasCarriedOutStillSucceeds)
+{
+    SimulatedGamepad pad("garbage=save-head@1");
+    const Outcome run = RunUpdate(pad, Image(3 * 4096));
+    EXPECT_EQ(run.report.outcome, UpdateOutcome::Succeeded);
+    EXPECT_EQ(RegionsQueried(*pad.gamepad), (std::vector<std::uint32_t>{2, 0, 1}));
+    ExpectFlashHoldsImage(pad, run.file);
+}
+
+TEST(FlashUpdate, AMismatchReportsBothChecksums)
+{
+    SimulatedGamepad pad("bitflip=0x2000");
+    const Outcome run = RunUpdate(pad, Image(3 * 4096));
+    ASSERT_EQ(run.report.problem, UpdateProblem::VerifyMismatch);
+    EXPECT_NE(run.report.expectedCrc, run.report.reportedCrc);
+    std::vector<std::uint8_t> region(run.file.begin() + 28 + 0x2000, run.file.begin() + 28 + 0x3000);
+    EXPECT_EQ(run.report.expectedCrc, Crc16(region.data(), region.size()));
+    ASSERT_EQ(run.observer.finished.size(), 1u);
+    EXPECT_EQ(run.observer.finished[0].problem, UpdateProblem::VerifyMismatch);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "update/FlashUpdate.h"
+
+#include <algorithm>
+
+#include "update/ByteOrder.h"
+#include "update/Crc16.h"
+
+namespace {
+
+constexpr bool Succeeded(const UpdateReport& report)
+{
+    return report.outcome == UpdateOutcome::Succeeded;
+}
+
+std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t divisor)
+{
+    return (value + divisor - 1) / divisor;
+}
+
+} // namespace
+
+CFlashUpdate::CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer)
+    : m_protocol(protocol), m_observer(observer)
+{
+}
+
+UpdateReport CFlashUpdate::Run(CFirmwareFile& image, const zr_firmware_header& header)
+{
+    const UpdateReport report = Update(image, header);
+    image.Close();
+    m_observer.OnFinished(report);
+    return report;
+}
+
+UpdateReport CFlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step,
+                                 std::uint32_t flashOffset)
+{
+    UpdateReport report;
+    report.outcome = outcome;
+    report.problem = problem;
+    report.step = step;
+    report.flashOffset = flashOffset;
+    return report;
+}
+
+UpdateReport CFlashUpdate::Update(CFirmwareFile& image, const zr_firmware_header& header)
+{
+    m_observer.OnStep(UpdateStep::ModelCheck);
+    if (header.pid != TARGET_GAMEPAD_TYPE)
+        return Ended(UpdateOutcome::Refused, UpdateProblem::WrongModel, UpdateStep::ModelCheck);
+    // A file that ends before its image would leave flash without image bytes
+    // behind it: refuse it before anything is sent.
+    const auto fileSize = image.Size();
+    if (!fileSize)
+        return Ended(UpdateOutcome::Refused, UpdateProblem::ImageUnreadable, UpdateStep::ModelCheck);
+    if (*fileSize < FIRMWARE_HEADER_SIZE + static_cast<std::uint64_t>(header.fileContent))
+        return Ended(UpdateOutcome::Refused, UpdateProblem::ImageTruncated, UpdateStep::ModelCheck);
+
+    m_observer.OnStep(UpdateStep::Layout);
+    std::array<std::uint8_t, FlashLayout::BYTES> layoutBytes{};
+    const bool answered =
+        m_protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layoutBytes.data(), FlashLayout::BYTES, LAYOUT_WAIT_MS);
+    if (!answered)
+        return Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, UpdateStep::Layout);
+    if (header.fileContent == 0)
+        return Ended(UpdateOutcome::Failed, UpdateProblem::EmptyImage, UpdateStep::Layout);
+    const FlashLayout layout = FlashLayout::Decode(layoutBytes.data());
+    if (layout.block_size == 0)
+        return Ended(UpdateOutcome::Failed, UpdateProblem::BadLayout, UpdateStep::Layout);
+    if (header.fileContent <= layout.start_offset)
+        return Ended(UpdateOutcome::Refused, UpdateProblem::ImageDoesNotFit, UpdateStep::Layout);
+
+    Geometry geometry;
+    geometry.startOffset = layout.start_offset;
+    geometry.blockSize = layout.block_size;
+    geometry.writeLength = header.fileContent - layout.start_offset;
+    geometry.regionCount = static_cast<std::uint32_t>(CeilDiv(geometry.writeLength, REGION_SIZE));
+
+    if (UpdateReport report = Erase(geometry); !Succeeded(report))
+        return report;
+    if (UpdateReport report = Write(image, geometry); !Succeeded(report))
+        return report;
+    if (UpdateReport report = VerifyRegions(image, geometry, HEAD_REGIONS, geometry.regionCount,
+                                            BODY_REGION_WAIT_MS, UpdateStep::VerifyBody);
+        !Succeeded(report))
+        return report;
+
+    m_observer.OnStep(UpdateStep::SaveHead);
+    const bool headSaved = m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0);
+    // An unanswered save-head may still have been carried out: the head's
+    // checksums decide, and nothing unverified counts as success.
+    if (UpdateReport report = VerifyRegions(image, geometry, 0, std::min(HEAD_REGIONS, geometry.regionCount),
+                                            HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);
+        !Succeeded(report))
+        return headSaved ? report : Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, UpdateStep::SaveHead);
+
+    m_observer.OnEnding();
+    m_observer.OnStep(UpdateStep::End);
+    m_protocol.EndUpdate(); // the gamepad leaves update mode; its answer may never come
+    return Ended(UpdateOutcome::Succeeded, UpdateProblem::None, UpdateStep::End);
+}
+
+UpdateReport CFlashUpdate::Erase(const Geometry& geometry)
+{
+    m_observer.OnStep(UpdateStep::Erase);
+    // Erase whole verified regions: the region check expects erased flash
+    // behind the image up to the region's end, whatever the block size.
+    const std::uint64_t covered = CeilDiv(geometry.writeLength, REGION_SIZE) * REGION_SIZE;
+    const auto blockCount = static_cast<std::uint32_t>(CeilDiv(covered, geometry.blockSize));
+    for (std::uint32_t block = 0; block < blockCount; ++block) {
+        // A block that is not acknowledged ends erasing but not the update:
+        // the region checks tell whether the flash took the image.
+        if (!m_protocol.EraseBlock(block * geometry.blockSize, geometry.blockSize))
+            break;
+        m_observer.OnErased(block + 1, blockCount);
+    }
+    return {};
+}
+
+UpdateReport CFlashUpdate::Write(CFirmwareFile& image, const Geometry& geometry)
+{
+    m_observer.OnStep(UpdateStep::Write);
+    m_observer.OnProgress(0, 0, geometry.writeLength);
+    std::uint32_t chunkOffset = 0;
+    while (chunkOffset < geometry.writeLength) {
+        // Chunks end with the image: bytes behind it in the file are not
+        // firmware and may lie beyond the erased blocks.
+        const std::uint32_t wanted = std::min(MAX_PAYLOAD, geometry.writeLength - chunkOffset);
+        const auto read =
+            ReadAt(image, FileOffsetOfFlashOffset(geometry.startOffset, chunkOffset), m_ChunkBuffer.data(), wanted);
+        if (!read || *read != wanted)
+            return Ended(UpdateOutcome::Failed, UpdateProblem::FileReadError, UpdateStep::Write, chunkOffset);
+        if (!m_protocol.WriteChunk(m_ChunkBuffer.data(), chunkOffset, wanted, geometry.writeLength))
+            return Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, UpdateStep::Write, chunkOffset);
+        chunkOffset += wanted;
+        const auto position = static_cast<std::uint32_t>(std::uint64_t{chunkOffset} * 100 / geometry.writeLength);
+        m_observer.OnProgress(position, chunkOffset, geometry.writeLength);
+    }
+    return {};
+}
+
+UpdateReport CFlashUpdate::VerifyRegions(CFirmwareFile& image, const Geometry& geometry, std::uint32_t first,
+                                         std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
+{
+    m_observer.OnStep(step);
+    for (std::uint32_t region = first; region < end; ++region)
+        if (UpdateReport report = VerifyRegion(image, geometry, region * REGION_SIZE, waitMs, step); !Succeeded(report))
+            return report;
+    return {};
+}
+
+UpdateReport CFlashUpdate::VerifyRegion(CFirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
+                                        std::uint32_t waitMs, UpdateStep step)
+{
+    const auto query = RegionQuery{regionOffset}.Encode();
+    std::array<std::uint8_t, 2> answer{};
+    if (!m_protocol.FlashExchange(CMD_REGION_CRC, query.data(), RegionQuery::BYTES, 0, RegionQuery::BYTES,
+                                  answer.data(), answer.size(), waitMs))
+        return Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, step, regionOffset);
+
+    // The region holds the image bytes written there, then erased flash.
+    const std::uint32_t imageBytes = std::min(REGION_SIZE, geometry.writeLength - regionOffset);
+    m_regionBuffer.fill(0xFF);
+    const auto read =
+        ReadAt(image, FileOffsetOfFlashOffset(geometry.startOffset, regionOffset), m_regionBuffer.data(), imageBytes);
+    if (!read || *read != imageBytes)
+        return Ended(UpdateOutcome::Failed, UpdateProblem::FileReadError, step, regionOffset);
+
+    const std::uint16_t expected = Crc16(m_regionBuffer.data(), m_regionBuffer.size());
+    const std::uint16_t reported = LoadLe16(answer.data());
+    if (expected != reported) {
+        UpdateReport report = Ended(UpdateOutcome::Failed, UpdateProblem::VerifyMismatch, step, regionOffset);
+        report.expectedCrc = expected;
+        report.reportedCrc = reported;
+        return report;
+    }
+    m_observer.OnVerified(regionOffset);
+    return {};
+}

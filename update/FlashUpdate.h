@@ -1,0 +1,51 @@
+#pragma once
+// The flash update: checks the image against the gamepad, erases, writes the
+// image in chunks while reporting progress, verifies every written region
+// against the gamepad's checksums, has the head saved and verified, and ends
+// the update on the gamepad.
+
+#include <array>
+#include <cstdint>
+
+#include "update/FirmwareFile.h"
+#include "update/FirmwareHeader.h"
+#include "update/UpdateProtocol.h"
+#include "update/UpdateReport.h"
+
+// Pauses before the answers are read.
+inline constexpr std::uint32_t LAYOUT_WAIT_MS = 16;
+inline constexpr std::uint32_t BODY_REGION_WAIT_MS = 20;
+inline constexpr std::uint32_t HEAD_REGION_WAIT_MS = 0;
+// Regions at the start of the flash that hold the head.
+inline constexpr std::uint32_t HEAD_REGIONS = 2;
+
+class CFlashUpdate {
+public:
+    CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer);
+
+    // Runs one update of `image` (whose header is `header`) and closes the
+    // image at every end. The observer hears of every step and of the end.
+    UpdateReport Run(CFirmwareFile& image, const zr_firmware_header& header);
+
+private:
+    struct Geometry {
+        std::uint32_t startOffset = 0;
+        std::uint32_t blockSize = 0;
+        std::uint32_t writeLength = 0;
+        std::uint32_t regionCount = 0; // 4096-byte regions holding written bytes
+    };
+
+    UpdateReport Update(CFirmwareFile& image, const zr_firmware_header& header);
+    UpdateReport Erase(const Geometry& geometry);
+    UpdateReport Write(CFirmwareFile& image, const Geometry& geometry);
+    UpdateReport VerifyRegions(CFirmwareFile& image, const Geometry& geometry, std::uint32_t first,
+                               std::uint32_t end, std::uint32_t waitMs, UpdateStep step);
+    UpdateReport VerifyRegion(CFirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
+                              std::uint32_t waitMs, UpdateStep step);
+    UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);
+
+    CUpdateProtocol& m_protocol;
+    UpdateObserver& m_observer;
+    std::array<std::uint8_t, MAX_PAYLOAD> m_ChunkBuffer{};
+    std::array<std::uint8_t, REGION_SIZE> m_regionBuffer{};
+};

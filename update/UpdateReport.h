@@ -1,0 +1,52 @@
+#pragma once
+// What an update reports while it runs and how it ended. The dialog maps
+// these onto its controls, the command line onto a terminal.
+
+#include <cstdint>
+
+enum class UpdateStep { ModelCheck, Layout, Erase, Write, VerifyBody, SaveHead, VerifyHead, End };
+
+enum class UpdateOutcome {
+    Succeeded,
+    Refused, // the image cannot be used: nothing was erased
+    Failed,  // the update stopped on the way; the gamepad holds what it got
+};
+
+enum class UpdateProblem {
+    None,
+    // Refusals
+    WrongModel,       // the image is for another model; nothing was sent
+    ImageUnreadable,  // the image's size cannot be told; nothing was sent
+    ImageTruncated,   // the file ends before the image does; nothing was sent
+    ImageDoesNotFit,  // the image does not reach past the part the gamepad keeps
+    // Failures
+    EmptyImage,       // the header announces no image bytes
+    NoAnswer,         // the gamepad did not answer the step's command
+    BadLayout,        // the gamepad reported an erase block size of 0
+    FileReadError,    // the image could not be read while updating
+    VerifyMismatch,   // a region's checksum differs from the image's
+};
+
+struct UpdateReport {
+    UpdateOutcome outcome = UpdateOutcome::Succeeded;
+    UpdateProblem problem = UpdateProblem::None;
+    UpdateStep step = UpdateStep::ModelCheck; // where it ended
+    std::uint32_t flashOffset = 0;            // the chunk or region concerned
+    std::uint16_t expectedCrc = 0;            // VerifyMismatch: the image's checksum
+    std::uint16_t reportedCrc = 0;            //   and the gamepad's
+};
+
+// Receives an update's reports, on the thread that runs the update.
+class UpdateObserver {
+public:
+    virtual ~UpdateObserver() = default;
+    virtual void OnStep(UpdateStep /*step*/) {}
+    virtual void OnErased(std::uint32_t /*blocksDone*/, std::uint32_t /*blockCount*/) {}
+    // position: 0 to 100, the share of the image written and acknowledged.
+    virtual void OnProgress(std::uint32_t /*position*/, std::uint32_t /*bytesWritten*/, std::uint32_t /*writeLength*/) {}
+    virtual void OnVerified(std::uint32_t /*regionOffset*/) {}
+    // Everything is written and verified; the gamepad is told to end the
+    // update after a pause.
+    virtual void OnEnding() {}
+    virtual void OnFinished(const UpdateReport& /*report*/) {}
+};
