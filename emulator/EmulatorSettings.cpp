@@ -51,6 +51,7 @@ constexpr std::array MILLISECONDS_KEYS{
     MillisecondsKey{"erase-ms", &EmulatorSettings::eraseMs, "device time per erase"},
     MillisecondsKey{"write-ms", &EmulatorSettings::writeMs, "device time per write chunk"},
     MillisecondsKey{"late-ms", &EmulatorSettings::lateMs, "extra delay of a late answer"},
+    MillisecondsKey{"plug-after-ms", &EmulatorSettings::plugAfterMs, "connect the gamepad this long after start"},
 };
 
 struct FaultKey {
@@ -68,6 +69,7 @@ constexpr std::array FAULT_KEYS{
 
 constexpr std::string_view MODEL_KEY = "model";
 constexpr std::string_view BITFLIP_KEY = "bitflip";
+constexpr std::string_view ACCESS_KEY = "access";
 
 template <typename Table>
 auto FindKey(const Table& table, std::string_view key)
@@ -99,7 +101,7 @@ std::string KnownKeys()
         keys += ", " + std::string(entry.key);
     for (const auto& entry : FAULT_KEYS)
         keys += ", " + std::string(entry.key);
-    return keys + ", " + std::string(BITFLIP_KEY);
+    return keys + ", " + std::string(BITFLIP_KEY) + ", " + std::string(ACCESS_KEY);
 }
 
 std::string KnownCommands()
@@ -134,6 +136,8 @@ public:
             return ApplyFault(item, entry->kind, value);
         if (key == BITFLIP_KEY)
             return ApplyBitflip(item, value);
+        if (key == ACCESS_KEY)
+            return ApplyAccess(item, value);
         return "unknown key \"" + std::string(key) + "\" (known: " + KnownKeys() + ")";
     }
 
@@ -237,6 +241,16 @@ private:
         return {};
     }
 
+    std::string ApplyAccess(std::string_view item, std::string_view value)
+    {
+        if (std::string error = TakeOnce(item, ACCESS_KEY); !error.empty())
+            return error;
+        if (value != "granted" && value != "denied")
+            return ItemError(item, "expected granted or denied");
+        m_settings.accessDenied = value == "denied";
+        return {};
+    }
+
     EmulatorSettings m_settings;
     std::vector<std::string_view> m_onceKeysSeen;
     std::string_view m_startItem;
@@ -289,6 +303,7 @@ std::string EmulatorSettingsHelp()
     for (const FaultKey& entry : FAULT_KEYS)
         line(entry.key, "CMD@N", entry.help);
     line(BITFLIP_KEY, "OFFSET", "the flash byte at OFFSET reads back with bit 0 flipped");
+    line(ACCESS_KEY, "denied", "the system does not let the updater open the gamepad");
     help << "Faults and bit flips may repeat. CMD: " << KnownCommands() << "; N counts from 1.\n"
          << "Numbers are decimal or 0x hex; SIZE takes an optional K or M suffix (KiB, MiB);\n"
          << "MS is a non-negative decimal such as 0.5.\n";

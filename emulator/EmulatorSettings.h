@@ -35,6 +35,8 @@ struct EmulatorSettings {
     double eraseMs = 0; // device time per erase
     double writeMs = 0; // device time per write chunk
     double lateMs = 300; // how late a "late" answer comes (beyond the host's 200 ms read time-out)
+    double plugAfterMs = 0; // how long after start the gamepad is connected
+    bool accessDenied = false; // the system does not let the updater open the gamepad
     std::vector<CommandFault> faults;
     std::vector<std::uint32_t> bitflips; // flash offsets whose byte reads back with bit 0 flipped
     friend bool operator==(const EmulatorSettings&, const EmulatorSettings&) = default;

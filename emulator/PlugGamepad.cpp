@@ -8,13 +8,16 @@ std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHi
                                              const EmulatorSettings& settings, std::string path)
 {
     auto gamepad = std::make_shared<GamepadEmulator>(settings);
-    backend.Plug(platform::hid::emulated::VirtualInterface{
-        .path = std::move(path),
-        .ids = platform::hid::DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID},
-        .allowRead = true,
-        .allowWrite = true,
-        .model = gamepad,
-    });
+    backend.Plug(
+        platform::hid::emulated::VirtualInterface{
+            .path = std::move(path),
+            .ids = platform::hid::DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID},
+            .allowRead = !settings.accessDenied,
+            .allowWrite = !settings.accessDenied,
+            .model = gamepad,
+        },
+        std::chrono::duration_cast<platform::hid::emulated::Duration>(
+            std::chrono::duration<double, std::milli>(settings.plugAfterMs)));
     return gamepad;
 }
 

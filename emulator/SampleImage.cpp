@@ -1,5 +1,7 @@
 #include "emulator/SampleImage.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options)
@@ -9,6 +11,8 @@ std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options)
     header.beta = options.beta;
     header.fileContent = options.imageBytes;
     header.pid = options.pid;
+    static_assert(SAMPLE_IMAGE_MARK.size() == sizeof header.reserved2);
+    std::copy(SAMPLE_IMAGE_MARK.begin(), SAMPLE_IMAGE_MARK.end(), header.reserved2.begin());
     const auto headerBytes = header.Encode();
 
     std::vector<std::uint8_t> file(headerBytes.begin(), headerBytes.end());
@@ -23,6 +27,11 @@ std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options)
         file.push_back(static_cast<std::uint8_t>(state >> 24));
     }
     return file;
+}
+
+bool IsSampleImage(const zr_firmware_header& header)
+{
+    return std::equal(SAMPLE_IMAGE_MARK.begin(), SAMPLE_IMAGE_MARK.end(), header.reserved2.begin());
 }
 
 } // namespace emulator

@@ -4,6 +4,7 @@
 // benchmarks.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "update/FirmwareHeader.h"
@@ -19,7 +20,13 @@ struct SampleImageOptions {
     std::uint32_t seed = 1;
 };
 
+// Sample images carry this in the header's reserved2 bytes, so that the
+// updater can refuse to write one to a real gamepad.
+inline constexpr std::string_view SAMPLE_IMAGE_MARK = "KORVANSAMPLE";
+
 // The whole file: header, image, trailing bytes.
 std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options);
+
+bool IsSampleImage(const zr_firmware_header& header);
 
 } // namespace emulator

@@ -25,24 +25,36 @@ CHid::~CHid()
     m_DevicePath.clear();
 }
 
+bool CHid::ProbeForTarget(const std::string& path, std::unique_ptr<HidHandle>& probe)
+{
+    // Interfaces the system holds exclusively (keyboards, mice) cannot be
+    // opened for reading and writing; they are skipped without notice.
+    probe = m_backend.Open(path, Access::ReadWrite).handle;
+    if (!probe)
+        return false;
+    const auto ids = probe->Ids();
+    if (!ids || ids->vendorId != TARGET_VENDOR_ID || ids->productId != TARGET_PRODUCT_ID) {
+        probe.reset();
+        return false;
+    }
+    m_DevicePath = path;
+    m_debugOutput.Write("m_DevicePath:" + m_DevicePath + "\n");
+    g_bTargetModel = 1;
+    return true;
+}
+
 int CHid::FindDevice(std::unique_ptr<HidHandle>& probe)
 {
-    for (const platform::hid::InterfaceInfo& candidate : m_backend.ListInterfaces()) {
-        // Interfaces the system holds exclusively (keyboards, mice) cannot be
-        // opened for reading and writing; they are skipped without notice.
-        probe = m_backend.Open(candidate.path, Access::ReadWrite).handle;
-        if (!probe)
-            continue;
-        const auto ids = probe->Ids();
-        if (ids && ids->vendorId == TARGET_VENDOR_ID && ids->productId == TARGET_PRODUCT_ID) {
-            m_DevicePath = candidate.path;
-            m_debugOutput.Write("m_DevicePath:" + m_DevicePath + "\n");
-            g_bTargetModel = 1;
+    for (const platform::hid::InterfaceInfo& candidate : m_backend.ListInterfaces())
+        if (ProbeForTarget(candidate.path, probe))
             return 1;
-        }
-        probe.reset();
-    }
     return 0;
+}
+
+int CHid::SelectDevice(const std::string& path)
+{
+    std::unique_ptr<HidHandle> probe;
+    return ProbeForTarget(path, probe) ? 1 : 0;
 }
 
 int CHid::DetectDevice()

@@ -50,6 +50,9 @@ public:
     // closes. Sets m_DevicePath and g_bTargetModel on a match.
     int FindDevice(std::unique_ptr<platform::hid::HidHandle>& probe);
     int RegisterForArrival();
+    // Like a search that looks at `path` alone: 1 when the interface there is
+    // the gamepad, which then becomes the one OpenDevice opens.
+    int SelectDevice(const std::string& path);
     // Opens the path of the last successful search: a write-only and a
     // read-only handle. Each new handle replaces (and closes) the earlier one.
     int OpenDevice();
@@ -72,6 +75,10 @@ public:
     bool HasNotification() const { return m_hDevNotify != nullptr; }
 
 private:
+    // Opens `path` read-write into `probe` and keeps it open when it carries
+    // the target IDs; a match becomes m_DevicePath.
+    bool ProbeForTarget(const std::string& path, std::unique_ptr<platform::hid::HidHandle>& probe);
+
     platform::hid::HidBackend& m_backend;
     platform::sys::DebugOutput& m_debugOutput;
 

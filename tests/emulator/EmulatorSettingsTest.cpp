@@ -56,6 +56,10 @@ TEST(EmulatorSettings, ParsesEveryForm)
                          {FaultKind::Drop, CMD_FLASH_LAYOUT, 1},  {FaultKind::Late, CMD_ERASE_BLOCK, 4}};
          })},
         {"bitflip=10,bitflip=0x1000", DefaultsWith([](EmulatorSettings& s) { s.bitflips = {10, 0x1000}; })},
+        {"plug-after-ms=250,access=denied", DefaultsWith([](EmulatorSettings& s) {
+             s.plugAfterMs = 250;
+             s.accessDenied = true;
+         })},
         // The bit flip is checked against the final flash size, wherever it is given.
         {"bitflip=0x1FFFFF,flash=2M", DefaultsWith([](EmulatorSettings& s) {
              s.bitflips = {0x1FFFFF};
@@ -80,7 +84,8 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 {
     const BadCase cases[] = {
         {"blok=4096", "unknown key \"blok\" (known: model, start, block, flash, frame-ms, erase-ms, write-ms, "
-                      "late-ms, drop, mute, garbage, late, unplug, bitflip)"},
+                      "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, bitflip, access)"},
+        {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},
         {"model=1,", "empty item"},

@@ -41,7 +41,8 @@ struct EmulatedHidBackend::Subscriber {
 struct EmulatedHidBackend::Action {
     Clock::time_point due;
     std::uint16_t eventType = 0;       // an event to deliver, or
-    std::string leavingPath;           // a device that unplugs itself
+    std::string leavingPath;           // a device that unplugs itself, or
+    std::shared_ptr<Device> arriving;  // a device plugged in later
 };
 
 class EmulatedHidBackend::Handle final : public HidHandle {
@@ -78,7 +79,7 @@ public:
             for (const TimedReport& reply : outcome.replies)
                 Deliver(reply.report, start + reply.delay);
             if (outcome.leaveAfter)
-                m_backend.ScheduleLocked(Action{start + *outcome.leaveAfter, 0, m_device->info.path});
+                m_backend.ScheduleLocked(Action{start + *outcome.leaveAfter, 0, m_device->info.path, {}});
             m_backend.m_changed.notify_all();
         }
         if (!outcome.written)
@@ -162,15 +163,23 @@ EmulatedHidBackend::~EmulatedHidBackend()
     m_deliveryThread.join();
 }
 
-void EmulatedHidBackend::Plug(VirtualInterface device)
+void EmulatedHidBackend::Plug(VirtualInterface device, Duration after)
 {
     std::lock_guard lock(m_mutex);
     auto entry = std::make_shared<Device>();
     entry->info = std::move(device);
-    m_devices.push_back(std::move(entry));
+    if (after > Duration::zero())
+        ScheduleLocked(Action{Clock::now() + after, 0, {}, std::move(entry)});
+    else
+        AddLocked(std::move(entry));
+}
+
+void EmulatedHidBackend::AddLocked(std::shared_ptr<Device> device)
+{
+    m_devices.push_back(std::move(device));
     const auto now = Clock::now();
-    ScheduleLocked(Action{now, DBT_DEVICEARRIVAL, {}});
-    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}});
+    ScheduleLocked(Action{now, DBT_DEVICEARRIVAL, {}, {}});
+    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}, {}});
 }
 
 std::shared_ptr<EmulatedHidBackend::Device> EmulatedHidBackend::FindLocked(const std::string& path) const
@@ -220,8 +229,8 @@ void EmulatedHidBackend::RemoveLocked(const std::string& path)
         if (auto queue = weak.lock())
             std::erase_if(queue->entries, [&](const Queue::Entry& e) { return e.readyAt > now; });
     std::erase(m_devices, device);
-    ScheduleLocked(Action{now, DBT_DEVICEREMOVECOMPLETE, {}});
-    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}});
+    ScheduleLocked(Action{now, DBT_DEVICEREMOVECOMPLETE, {}, {}});
+    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}, {}});
     m_changed.notify_all();
 }
 
@@ -252,6 +261,10 @@ void EmulatedHidBackend::DeliveryLoop()
         m_actions.pop_front();
         if (!action.leavingPath.empty()) {
             RemoveLocked(action.leavingPath);
+            continue;
+        }
+        if (action.arriving) {
+            AddLocked(std::move(action.arriving));
             continue;
         }
         m_delivering = true;

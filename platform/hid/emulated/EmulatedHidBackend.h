@@ -32,9 +32,9 @@ public:
     EmulatedHidBackend(const EmulatedHidBackend&) = delete;
     EmulatedHidBackend& operator=(const EmulatedHidBackend&) = delete;
 
-    // Plugs an interface in (after those present). Subscribers get
-    // DBT_DEVICEARRIVAL then DBT_DEVNODES_CHANGED.
-    void Plug(VirtualInterface device);
+    // Plugs an interface in (after those present), now or `after` from now.
+    // Subscribers get DBT_DEVICEARRIVAL then DBT_DEVNODES_CHANGED.
+    void Plug(VirtualInterface device, Duration after = Duration::zero());
     // Unplugs the interface at path; false when none is there. Subscribers get
     // DBT_DEVICEREMOVECOMPLETE then DBT_DEVNODES_CHANGED.
     bool Unplug(const std::string& path);
@@ -60,6 +60,7 @@ private:
     struct Action;
 
     std::shared_ptr<Device> FindLocked(const std::string& path) const;
+    void AddLocked(std::shared_ptr<Device> device);
     void RemoveLocked(const std::string& path);
     void ScheduleLocked(Action action);
     void DeliveryLoop();

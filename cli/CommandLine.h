@@ -1,0 +1,37 @@
+#pragma once
+// What the user asked of korvan-flash.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Command { Help, List, Info, Update, Sample };
+
+enum class OutputStyle { Human, Json, Quiet };
+
+struct Options {
+    Command command = Command::Help;
+    std::optional<Command> helpFor; // "help CMD" or "CMD --help"
+    std::string file;
+    std::optional<std::string> simulate; // emulated gamepad settings; "" for the defaults
+    std::optional<std::string> device;
+    std::optional<double> waitSeconds;
+    OutputStyle output = OutputStyle::Human;
+    bool verbose = false;
+    std::optional<std::string> traceFile;
+    std::uint32_t sampleBytes = 256 * 1024;
+    std::uint32_t sampleModel = 0x1C41;
+};
+
+inline constexpr double DEFAULT_WAIT_SECONDS = 60;
+
+struct CommandLineResult {
+    std::optional<Options> options;
+    std::string error; // one line when the command line is not usable
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The help text of one command, or of the program when none is given.
+std::string HelpText(std::optional<Command> command);

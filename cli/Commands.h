@@ -1,0 +1,25 @@
+#pragma once
+// The commands of korvan-flash; each returns the process's exit status.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
+
+// Where a command writes: standard output and error, and whether the first
+// is a terminal.
+struct Console {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool terminal = false;
+};
+
+// Parses the arguments (without the program name) and runs the command.
+ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Console& console);
+
+ExitStatus RunList(const Options& options, const Console& console);
+ExitStatus RunInfo(const Options& options, const Console& console);
+ExitStatus RunUpdate(const Options& options, const Console& console);
+ExitStatus RunSample(const Options& options, const Console& console);

@@ -1,0 +1,17 @@
+#pragma once
+// The command line's documented exit statuses.
+
+enum class ExitStatus : int {
+    Updated = 0,
+    DeviceFailed = 1,    // the update failed on the gamepad
+    Usage = 2,
+    FileUnreadable = 3,  // missing, unreadable or malformed image file
+    FileRefused = 4,     // another model's image, no image bytes, does not fit
+    NoGamepad = 5,
+    NoPermission = 6,
+};
+
+inline int ExitCode(ExitStatus status)
+{
+    return static_cast<int>(status);
+}

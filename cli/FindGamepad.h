@@ -1,0 +1,36 @@
+#pragma once
+// Finding the gamepad in update mode for a command: by search or by the path
+// the user gave, waiting for it when asked, telling "not there" from "there
+// but not ours to open".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
+#include "cli/GamepadConnection.h"
+
+inline constexpr int MODEL_QUERY_ATTEMPTS = 10;
+
+struct FoundGamepad {
+    ExitStatus status = ExitStatus::Updated; // Updated: found, open and answering
+    std::string message;                     // one line otherwise
+    std::string path;
+    std::uint16_t model = 0;
+};
+
+// Selects the gamepad, opens the channel and asks its model code.
+FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options);
+
+struct GamepadListing {
+    std::string path;
+    std::optional<std::uint16_t> model; // nothing: it did not answer
+    bool permissionDenied = false;
+};
+
+// Every interface carrying the gamepad's IDs, each asked for its model code.
+std::vector<GamepadListing> ListGamepads(GamepadConnection& connection);
+
+extern const char* const NO_GAMEPAD_HINT;

@@ -1,0 +1,52 @@
+#include "cli/GamepadConnection.h"
+
+#include <cstdlib>
+
+#include "emulator/PlugGamepad.h"
+#include "platform/hid/SystemHidBackend.h"
+
+namespace {
+
+// The search's trace line, on standard error when asked for.
+bool TraceWanted(const Options& options)
+{
+    const char* variable = std::getenv("KORVAN_DEBUG");
+    return options.verbose || (variable != nullptr && *variable != '\0' && std::string(variable) != "0");
+}
+
+} // namespace
+
+std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, std::string& error)
+{
+    std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
+    if (options.simulate) {
+        connection->m_emulated = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
+        const auto parsed = emulator::ParseEmulatorSettings(*options.simulate);
+        connection->m_gamepad = emulator::PlugGamepad(*connection->m_emulated, parsed.settings.value());
+        connection->m_backend = connection->m_emulated.get();
+    } else {
+        connection->m_system = MakeSystemHidBackend();
+        if (!connection->m_system) {
+            error = "This build has no USB HID support for this system; use --simulate for the emulated gamepad.";
+            return nullptr;
+        }
+        connection->m_backend = connection->m_system.get();
+    }
+    if (options.traceFile) {
+        connection->m_transcript.reset(std::fopen(options.traceFile->c_str(), "w"));
+        if (!connection->m_transcript) {
+            error = "Cannot write the transcript file " + *options.traceFile + ".";
+            return nullptr;
+        }
+        connection->m_tracing =
+            std::make_unique<platform::hid::TracingHidBackend>(*connection->m_backend, connection->m_transcript.get());
+        connection->m_backend = connection->m_tracing.get();
+    }
+    if (TraceWanted(options))
+        connection->m_debugOutput = std::make_unique<platform::sys::StderrDebugOutput>();
+    else
+        connection->m_debugOutput = std::make_unique<platform::sys::SilentDebugOutput>();
+    connection->m_hid = std::make_unique<CHid>(*connection->m_backend, *connection->m_debugOutput);
+    connection->m_protocol = std::make_unique<CUpdateProtocol>(*connection->m_hid);
+    return connection;
+}

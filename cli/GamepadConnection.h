@@ -1,0 +1,49 @@
+#pragma once
+// The HID side of one korvan-flash run: the system's HID devices or the
+// emulated gamepad, an optional transcript of the reports, and the channel
+// with the protocol on top.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/CommandLine.h"
+#include "emulator/GamepadEmulator.h"
+#include "hid/CHid.h"
+#include "platform/hid/TracingHidBackend.h"
+#include "platform/hid/emulated/EmulatedHidBackend.h"
+#include "platform/sys/DebugOutput.h"
+#include "update/UpdateProtocol.h"
+
+class GamepadConnection {
+public:
+    // Null with `error` set when the run cannot start (no HID support in this
+    // build, a transcript file that cannot be written).
+    static std::unique_ptr<GamepadConnection> Create(const Options& options, std::string& error);
+
+    platform::hid::HidBackend& Backend() { return *m_backend; }
+    CHid& Hid() { return *m_hid; }
+    CUpdateProtocol& Protocol() { return *m_protocol; }
+    // The emulated gamepad when simulating, else null.
+    const emulator::GamepadEmulator* Simulated() const { return m_gamepad.get(); }
+
+private:
+    GamepadConnection() = default;
+
+    // Declared in the order of construction: the channel and the transcript
+    // go before the backends they use.
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    std::unique_ptr<platform::hid::HidBackend> m_system;
+    std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> m_emulated;
+    std::shared_ptr<emulator::GamepadEmulator> m_gamepad;
+    std::unique_ptr<std::FILE, FileCloser> m_transcript;
+    std::unique_ptr<platform::hid::TracingHidBackend> m_tracing;
+    platform::hid::HidBackend* m_backend = nullptr;
+    std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;
+    std::unique_ptr<CHid> m_hid;
+    std::unique_ptr<CUpdateProtocol> m_protocol;
+};

@@ -1,0 +1,68 @@
+#include "cli/ImageCheck.h"
+
+#include <array>
+#include <cstdio>
+
+#include "emulator/SampleImage.h"
+
+namespace {
+
+std::string Hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+    return text;
+}
+
+ImageCheck Problem(ImageCheck check, ExitStatus status, std::string problem)
+{
+    check.status = status;
+    check.problem = std::move(problem);
+    return check;
+}
+
+} // namespace
+
+ImageCheck CheckImage(const std::filesystem::path& path, CFirmwareFile& image)
+{
+    ImageCheck check;
+    const std::string name = path.string();
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return Problem(check, ExitStatus::FileUnreadable, name + " does not exist.");
+    if (std::filesystem::is_directory(status))
+        return Problem(check, ExitStatus::FileUnreadable, name + " is a folder, not a firmware image.");
+    if (!image.Open(path))
+        return Problem(check, ExitStatus::FileUnreadable, "Cannot open " + name + " for reading; check its permissions.");
+    const auto size = image.Size();
+    if (!size)
+        return Problem(check, ExitStatus::FileUnreadable, "Cannot read " + name + ".");
+    check.fileBytes = *size;
+
+    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> headerBytes{};
+    const auto read = ReadAt(image, 0, headerBytes.data(), headerBytes.size());
+    if (!read)
+        return Problem(check, ExitStatus::FileUnreadable, "Cannot read " + name + ".");
+    if (*read < FIRMWARE_HEADER_SIZE)
+        return Problem(check, ExitStatus::FileUnreadable,
+                       name + " is too short for a firmware image: " + std::to_string(*read) +
+                           " bytes, where its header alone takes 28.");
+    check.header = zr_firmware_header::Parse(headerBytes);
+    check.headerRead = true;
+    check.sample = emulator::IsSampleImage(check.header);
+
+    if (check.header.pid != TARGET_GAMEPAD_TYPE)
+        return Problem(check, ExitStatus::FileRefused,
+                       name + " is firmware for model " + Hex(check.header.pid) + ", not for this gamepad (" +
+                           Hex(TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
+    if (check.header.fileContent == 0)
+        return Problem(check, ExitStatus::FileRefused, name + " holds no firmware: its header announces 0 bytes.");
+    const std::uint64_t needed = FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
+    if (check.fileBytes < needed)
+        return Problem(check, ExitStatus::FileUnreadable,
+                       name + " is truncated: its header announces " + std::to_string(check.header.fileContent) +
+                           " firmware bytes, but only " + std::to_string(check.fileBytes - FIRMWARE_HEADER_SIZE) +
+                           " follow it. Download the image again.");
+    return check;
+}

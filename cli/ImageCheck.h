@@ -1,0 +1,26 @@
+#pragma once
+// Checks a firmware image file before anything is sent to a gamepad.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/ExitStatus.h"
+#include "update/FirmwareFile.h"
+#include "update/FirmwareHeader.h"
+
+struct ImageCheck {
+    ExitStatus status = ExitStatus::Updated; // Updated: usable
+    std::string problem;                     // one line when not usable
+    bool headerRead = false;
+    zr_firmware_header header;
+    std::uint64_t fileBytes = 0;
+    bool sample = false; // a synthetic image for the emulated gamepad
+
+    bool Usable() const { return status == ExitStatus::Updated; }
+};
+
+// Opens `path` into `image` and checks it: readable, a whole header, this
+// gamepad's model code, firmware present and complete. `image` stays open.
+ImageCheck CheckImage(const std::filesystem::path& path, CFirmwareFile& image);

@@ -1,0 +1,48 @@
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/FindGamepad.h"
+#include "cli/ImageCheck.h"
+#include "cli/UpdateMessages.h"
+#include "cli/UpdateOutput.h"
+#include "update/FlashUpdate.h"
+
+ExitStatus RunUpdate(const Options& options, const Console& console)
+{
+    const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
+    CFirmwareFile image;
+    const ImageCheck check = CheckImage(options.file, image);
+    if (!check.Usable()) {
+        output->Error(check.status, check.problem);
+        return check.status;
+    }
+    if (check.sample && !options.simulate) {
+        output->Error(ExitStatus::FileRefused, options.file +
+                                                   " is a synthetic sample for --simulate, not firmware; it is "
+                                                   "never written to a real gamepad.");
+        return ExitStatus::FileRefused;
+    }
+
+    std::string error;
+    const auto connection = GamepadConnection::Create(options, error);
+    if (!connection) {
+        output->Error(ExitStatus::Usage, error);
+        return ExitStatus::Usage;
+    }
+    if (options.waitSeconds)
+        output->Notice("waiting", "Waiting for the gamepad in update mode...");
+    const FoundGamepad gamepad = FindGamepad(*connection, options);
+    if (gamepad.status != ExitStatus::Updated) {
+        output->Error(gamepad.status, gamepad.message);
+        return gamepad.status;
+    }
+    char found[160];
+    std::snprintf(found, sizeof found, "Gamepad at %s, model 0x%04X.", gamepad.path.c_str(),
+                  static_cast<unsigned>(gamepad.model));
+    output->Notice("gamepad", found);
+    output->Notice("image", "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
+                                std::to_string(check.header.fileContent) + " bytes.");
+
+    CFlashUpdate update(connection->Protocol(), *output);
+    return ExitStatusOf(update.Run(image, check.header));
+}

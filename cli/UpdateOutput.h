@@ -1,0 +1,22 @@
+#pragma once
+// Where korvan-flash's words go while it updates: a terminal with a live
+// progress bar, plain lines for logs and pipes, or one JSON object per event.
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
+#include "update/UpdateReport.h"
+
+class UpdateOutput : public UpdateObserver {
+public:
+    // A step of the command worth telling (the gamepad found, its model, ...).
+    virtual void Notice(std::string_view event, std::string_view text) = 0;
+    // The command ends without an update having run.
+    virtual void Error(ExitStatus status, std::string_view message) = 0;
+};
+
+// `terminal`: standard output is a terminal, so a bar can be redrawn in place.
+std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err);

@@ -1,0 +1,9 @@
+#pragma once
+// The HID backend of the machine the program runs on, for the programs to
+// use: hidraw on Linux.
+
+#include <memory>
+
+#include "platform/hid/HidBackend.h"
+
+std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend();

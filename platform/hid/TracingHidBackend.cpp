@@ -1,0 +1,77 @@
+#include "platform/hid/TracingHidBackend.h"
+
+namespace platform::hid {
+
+class TracingHidBackend::Handle final : public HidHandle {
+public:
+    Handle(TracingHidBackend& trace, std::unique_ptr<HidHandle> inner) : m_trace(trace), m_inner(std::move(inner)) {}
+
+    std::optional<DeviceIds> Ids() override { return m_inner->Ids(); }
+
+    bool Write(std::span<const std::uint8_t> report) override
+    {
+        const bool written = m_inner->Write(report);
+        m_trace.Line(written ? "out" : "out FAILED", report);
+        return written;
+    }
+
+    ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) override
+    {
+        const ReadOutcome outcome = m_inner->Read(report, timeoutMs);
+        switch (outcome) {
+        case ReadOutcome::Report:
+            m_trace.Line(" in", report);
+            break;
+        case ReadOutcome::TimedOut:
+            m_trace.Line(" in time-out after " + std::to_string(timeoutMs) + " ms");
+            break;
+        case ReadOutcome::Failed:
+             m_trace.Line(" in FAILED");
+            break;
+        }
+        return outcome;
+    }
+
+private:
+    TracingHidBackend& m_trace;
+    std::unique_ptr<HidHandle> m_inner;
+};
+
+TracingHidBackend::TracingHidBackend(HidBackend& inner, std::FILE* transcript)
+    : m_inner(inner), m_transcript(transcript)
+{
+}
+
+std::vector<InterfaceInfo> TracingHidBackend::ListInterfaces()
+{
+    return m_inner.ListInterfaces();
+}
+
+OpenResult TracingHidBackend::Open(const std::string& path, Access access)
+{
+    OpenResult result = m_inner.Open(path, access);
+    const char* mode = access == Access::ReadWrite ? "read-write" : access == Access::WriteOnly ? "write" : "read";
+    Line(std::string("open ") + mode + " " + path + (result.handle ? "" : " FAILED"));
+    if (result.handle)
+        result.handle = std::make_unique<Handle>(*this, std::move(result.handle));
+    return result;
+}
+
+std::unique_ptr<DeviceNotification> TracingHidBackend::Subscribe(DeviceEventTarget& target)
+{
+    return m_inner.Subscribe(target);
+}
+
+void TracingHidBackend::Line(std::string_view what, std::span<const std::uint8_t> bytes)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    std::lock_guard lock(m_mutex);
+    std::fprintf(m_transcript, "%11.6f %.*s", seconds, static_cast<int>(what.size()), what.data());
+    if (!bytes.empty())
+        std::fputs(" ", m_transcript);
+    for (const std::uint8_t byte : bytes)
+        std::fprintf(m_transcript, " %02X", byte);
+    std::fputs("\n", m_transcript);
+}
+
+} // namespace platform::hid

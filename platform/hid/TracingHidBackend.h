@@ -1,0 +1,36 @@
+#pragma once
+// Wraps a HID backend and writes a time-stamped hex transcript of every
+// report written and read through it, for diagnosing a gamepad's answers.
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "platform/hid/HidBackend.h"
+
+namespace platform::hid {
+
+class TracingHidBackend final : public HidBackend {
+public:
+    // `transcript` stays open for as long as the backend and its handles live.
+    TracingHidBackend(HidBackend& inner, std::FILE* transcript);
+
+    std::vector<InterfaceInfo> ListInterfaces() override;
+    OpenResult Open(const std::string& path, Access access) override;
+    std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;
+
+    // One transcript line: seconds since the start, what, and the bytes.
+    void Line(std::string_view what, std::span<const std::uint8_t> bytes = {});
+
+private:
+    class Handle;
+
+    HidBackend& m_inner;
+    std::FILE* m_transcript;
+    std::mutex m_mutex;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace platform::hid

@@ -1,0 +1,41 @@
+#pragma once
+// Runs korvan-flash's command line in-process and captures what it says.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+
+struct CommandRun {
+    ExitStatus status = ExitStatus::Updated;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadBack(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, count);
+    return text;
+}
+
+inline CommandRun RunKorvanFlash(const std::vector<std::string>& arguments)
+{
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
+    std::unique_ptr<std::FILE, Closer> err(std::tmpfile());
+    Console console{out.get(), err.get(), false};
+    CommandRun run;
+    run.status = RunCommandLine(arguments, console);
+    run.out = ReadBack(out.get());
+    run.err = ReadBack(err.get());
+    return run;
+}

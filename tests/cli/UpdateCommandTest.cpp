@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "CommandRunner.h"
+#include "TempFile.h"
+#include "emulator/SampleImage.h"
+
+namespace {
+
+std::vector<std::uint8_t> Sample(std::uint32_t bytes = 16 * 1024, std::uint32_t pid = 0x1C41)
+{
+    return emulator::MakeSampleImage({.imageBytes = bytes, .pid = pid});
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(UpdateCommand, UpdatesTheEmulatedGamepad)
+{
+    TempFile image(Sample());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate"});
+    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_TRUE(Contains(run.out, "Gamepad at emulated/korvan-gamepad, model 0x1C41."));
+    EXPECT_TRUE(Contains(run.out, "Written 100%"));
+    EXPECT_TRUE(Contains(run.out, "Updated successfully."));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
+{
+    struct Case {
+        const char* settings;
+        ExitStatus status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"drop=layout@1", ExitStatus::DeviceFailed, "stopped answering while asking for the flash layout"},
+        {"late=layout@1", ExitStatus::DeviceFailed, "stopped answering while asking for the flash layout"},
+        {"mute=crc@1", ExitStatus::DeviceFailed, "while verifying the region at flash offset 0x002000"},
+        {"garbage=crc@2", ExitStatus::DeviceFailed, "while verifying the region at flash offset 0x003000"},
+        {"unplug=write@5", ExitStatus::DeviceFailed, "while writing the chunk at flash offset 0x0000B8 (chunk 5)"},
+        {"bitflip=0x2345", ExitStatus::DeviceFailed, "Verification failed: the region at flash offset 0x002000"},
+        {"model=0x1C44", ExitStatus::NoGamepad, "reports model 0x1C44, which this updater does not support"},
+        {"access=denied", ExitStatus::NoPermission, "cannot be opened: permission denied"},
+        {"plug-after-ms=50", ExitStatus::NoGamepad, "No gamepad in update mode found. Switch the gamepad off"},
+        {"late=write@3", ExitStatus::Updated, ""},
+    };
+    TempFile image(Sample());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const CommandRun run = RunKorvanFlash({"update", image.Path().string(), std::string("--simulate=") + c.settings});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == ExitStatus::Updated ? 0 : 1)
+            << "one line per error";
+    }
+}
+
+TEST(UpdateCommand, WaitsForAGamepadConnectedLater)
+{
+    TempFile image(Sample());
+    const CommandRun run =
+        RunKorvanFlash({"update", image.Path().string(), "--simulate=plug-after-ms=100", "--wait=30", "--quiet"});
+    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.out, "") << "quiet";
+}
+
+TEST(UpdateCommand, UnusableFilesAreRefusedBeforeAnyGamepadIsTouched)
+{
+    auto truncated = Sample();
+    truncated.pop_back();
+    TempFile shortFile(std::vector<std::uint8_t>(27, 0));
+    TempFile otherModel(Sample(4096, 0x1C42));
+    TempFile empty(Sample(0));
+    TempFile cut(truncated);
+    TempFile sample(Sample());
+    struct Case {
+        std::vector<std::string> arguments;
+        ExitStatus status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"update", "/nonexistent/fw.dat", "--simulate"}, ExitStatus::FileUnreadable, "/nonexistent/fw.dat does not exist"},
+        {{"update", shortFile.Path().string(), "--simulate"}, ExitStatus::FileUnreadable, "too short for a firmware image: 27 bytes"},
+        {{"update", otherModel.Path().string(), "--simulate"}, ExitStatus::FileRefused, "firmware for model 0x1C42"},
+        {{"update", empty.Path().string(), "--simulate"}, ExitStatus::FileRefused, "holds no firmware"},
+        {{"update", cut.Path().string(), "--simulate"}, ExitStatus::FileUnreadable, "is truncated: its header announces 16384"},
+        // A synthetic image never goes to a real gamepad: refused before any search.
+        {{"update", sample.Path().string()}, ExitStatus::FileRefused, "synthetic sample"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const CommandRun run = RunKorvanFlash(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+        EXPECT_FALSE(Contains(run.out, "Gamepad at"));
+    }
+}
+
+TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
+{
+    TempFile image(Sample(8 * 1024));
+    TempFile trace({});
+    const CommandRun run = RunKorvanFlash(
+        {"update", image.Path().string(), "--simulate=bitflip=0x1800", "--json", "--trace", trace.Path().string()});
+    EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
+    std::istringstream lines(run.out);
+    std::string line, last;
+    int progressLines = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line.starts_with("{\"event\":\"") && line.ends_with("}")) << line;
+        progressLines += Contains(line, "\"event\":\"progress\"");
+        last = line;
+    }
+    EXPECT_LE(progressLines, 101) << "at most one line per percent";
+    EXPECT_TRUE(Contains(last, "\"event\":\"finished\",\"outcome\":\"failed\",\"exitStatus\":1"));
+    EXPECT_TRUE(Contains(last, "\"problem\":\"verify-mismatch\",\"step\":\"verifying the head\",\"flashOffset\":4096"));
+
+    std::ifstream transcript(trace.Path());
+    std::stringstream text;
+    text << transcript.rdbuf();
+    EXPECT_TRUE(Contains(text.str(), " out  00 05 08 00")) << "the model query";
+    EXPECT_TRUE(Contains(text.str(), "  in  00 00 05 00 00 08 00 00")) << "its answer";
+}
+
+TEST(InfoAndListCommands, DescribeImagesAndGamepads)
+{
+    TempFile image(emulator::MakeSampleImage({.imageBytes = 100, .pid = 0x1C41, .version = 216, .beta = 0x1A}));
+    const CommandRun info = RunKorvanFlash({"info", image.Path().string()});
+    EXPECT_EQ(info.status, ExitStatus::Updated);
+    EXPECT_TRUE(Contains(info.out, "Version:     v2.16 beta1a"));
+    EXPECT_TRUE(Contains(info.out, "Verdict:     accepted by this updater"));
+    TempFile other(Sample(100, 0x1C42));
+    const CommandRun refused = RunKorvanFlash({"info", other.Path().string(), "--json"});
+    EXPECT_EQ(refused.status, ExitStatus::FileRefused);
+    EXPECT_TRUE(Contains(refused.out, "\"model\":\"0x1C42\""));
+    EXPECT_TRUE(Contains(refused.out, "\"accepted\":false"));
+
+    const CommandRun list = RunKorvanFlash({"list", "--simulate=model=0x1C43"});
+    EXPECT_EQ(list.status, ExitStatus::Updated);
+    EXPECT_EQ(list.out, "emulated/korvan-gamepad  model 0x1C43\n");
+    const CommandRun none = RunKorvanFlash({"list", "--simulate=plug-after-ms=60000"});
+    EXPECT_EQ(none.status, ExitStatus::NoGamepad);
+    EXPECT_TRUE(Contains(none.err, "hold LB + RB"));
+}
+
+} // namespace
