@@ -285,7 +285,7 @@ std::string EmulatorSettingsHelp()
     const EmulatorSettings defaults;
     std::ostringstream help;
     const auto line = [&help](std::string_view key, std::string_view argument, std::string_view text) {
-        help << "  " << std::left << std::setw(16) << (std::string(key) + "=" + std::string(argument)) << text
+        help << "  " << std::left << std::setw(18) << (std::string(key) + "=" + std::string(argument)) << text
              << "\n";
     };
     help << "Emulated gamepad settings: comma-separated key=value items,\n"

@@ -30,6 +30,9 @@ public:
 
 private:
     std::ifstream m_stream;
+    // Where the next read starts, when known: positioning there again is
+    // skipped, so that chunk after chunk reads from the stream's buffer.
+    std::optional<std::uint64_t> m_position;
 };
 
 // Reads the whole of `count` bytes at `offset`; short at the end of the file.

@@ -80,7 +80,7 @@ public:
                 Deliver(reply.report, start + reply.delay);
             if (outcome.leaveAfter)
                 m_backend.ScheduleLocked(Action{start + *outcome.leaveAfter, 0, m_device->info.path, {}});
-            m_backend.m_changed.notify_all();
+            m_backend.m_reportsChanged.notify_all();
         }
         if (!outcome.written)
             return false;
@@ -109,7 +109,7 @@ public:
             auto wake = deadline;
             if (!entries.empty())
                 wake = std::min(wake, entries.front().readyAt);
-            WaitUntilLocked(m_backend.m_changed, lock, wake);
+            WaitUntilLocked(m_backend.m_reportsChanged, lock, wake);
         }
     }
 
@@ -158,7 +158,7 @@ EmulatedHidBackend::~EmulatedHidBackend()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_changed.notify_all();
+        m_actionsChanged.notify_all();
     }
     m_deliveryThread.join();
 }
@@ -231,7 +231,7 @@ void EmulatedHidBackend::RemoveLocked(const std::string& path)
     std::erase(m_devices, device);
     ScheduleLocked(Action{now, DBT_DEVICEREMOVECOMPLETE, {}, {}});
     ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}, {}});
-    m_changed.notify_all();
+    m_reportsChanged.notify_all();
 }
 
 void EmulatedHidBackend::ScheduleLocked(Action action)
@@ -239,7 +239,7 @@ void EmulatedHidBackend::ScheduleLocked(Action action)
     const auto pos = std::upper_bound(m_actions.begin(), m_actions.end(), action.due,
                                       [](Clock::time_point t, const Action& a) { return t < a.due; });
     m_actions.insert(pos, std::move(action));
-    m_changed.notify_all();
+    m_actionsChanged.notify_all();
 }
 
 void EmulatedHidBackend::DeliveryLoop()
@@ -250,11 +250,11 @@ void EmulatedHidBackend::DeliveryLoop()
         if (m_stopping)
             return;
         if (m_actions.empty()) {
-            m_changed.wait(lock);
+            m_actionsChanged.wait(lock);
             continue;
         }
         if (m_actions.front().due > Clock::now()) {
-            m_changed.wait_until(lock, m_actions.front().due);
+            m_actionsChanged.wait_until(lock, m_actions.front().due);
             continue;
         }
         Action action = std::move(m_actions.front());
@@ -277,7 +277,7 @@ void EmulatedHidBackend::DeliveryLoop()
             lock.lock();
         }
         m_delivering = false;
-        m_changed.notify_all();
+        m_actionsChanged.notify_all();
     }
 }
 
@@ -285,7 +285,7 @@ void EmulatedHidBackend::WaitForDeliveries()
 {
     const auto calledAt = Clock::now();
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return (m_actions.empty() || m_actions.front().due > calledAt) && !m_delivering; });
+    m_actionsChanged.wait(lock, [&] { return (m_actions.empty() || m_actions.front().due > calledAt) && !m_delivering; });
 }
 
 std::vector<InterfaceInfo> EmulatedHidBackend::ListInterfaces()
@@ -335,7 +335,7 @@ void EmulatedHidBackend::Unsubscribe(const std::shared_ptr<Subscriber>& subscrib
     // A delivery under way may still be calling this target: wait for it,
     // unless this is that delivery itself.
     if (std::this_thread::get_id() != m_deliveryThreadId)
-        m_changed.wait(lock, [this] { return !m_delivering; });
+        m_actionsChanged.wait(lock, [this] { return !m_delivering; });
 }
 
 } // namespace platform::hid::emulated

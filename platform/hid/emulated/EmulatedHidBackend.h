@@ -67,7 +67,8 @@ private:
     void Unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_reportsChanged; // readers wait on this
+    std::condition_variable m_actionsChanged; // the delivery thread and its waiters on this
     std::vector<std::shared_ptr<Device>> m_devices;
     std::vector<std::shared_ptr<Subscriber>> m_subscribers;
     std::deque<Action> m_actions; // ordered by due time
