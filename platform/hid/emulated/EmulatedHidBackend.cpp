@@ -33,11 +33,6 @@ struct EmulatedHidBackend::Device {
     std::vector<std::weak_ptr<Queue>> readers;
 };
 
-struct EmulatedHidBackend::Subscriber {
-    DeviceEventTarget* target = nullptr;
-    bool active = true;
-};
-
 struct EmulatedHidBackend::Action {
     Clock::time_point due;
     std::uint16_t eventType = 0;       // an event to deliver, or
@@ -133,19 +128,6 @@ private:
     std::shared_ptr<Device> m_device;
     std::shared_ptr<Queue> m_queue; // null for a write-only handle
     Access m_access;
-};
-
-class EmulatedHidBackend::Notification final : public DeviceNotification {
-public:
-    Notification(EmulatedHidBackend& backend, std::shared_ptr<Subscriber> subscriber)
-        : m_backend(backend), m_subscriber(std::move(subscriber))
-    {
-    }
-    ~Notification() override { m_backend.Unsubscribe(m_subscriber); }
-
-private:
-    EmulatedHidBackend& m_backend;
-    std::shared_ptr<Subscriber> m_subscriber;
 };
 
 EmulatedHidBackend::EmulatedHidBackend()
@@ -245,7 +227,6 @@ void EmulatedHidBackend::ScheduleLocked(Action action)
 void EmulatedHidBackend::DeliveryLoop()
 {
     std::unique_lock lock(m_mutex);
-    m_deliveryThreadId = std::this_thread::get_id();
     for (;;) {
         if (m_stopping)
             return;
@@ -268,14 +249,9 @@ void EmulatedHidBackend::DeliveryLoop()
             continue;
         }
         m_delivering = true;
-        const auto subscribers = m_subscribers;
-        for (const auto& subscriber : subscribers) {
-            if (!subscriber->active)
-                continue;
-            lock.unlock();
-            subscriber->target->OnDeviceEvent(action.eventType);
-            lock.lock();
-        }
+        lock.unlock();
+        m_subscribers.Deliver(action.eventType);
+        lock.lock();
         m_delivering = false;
         m_actionsChanged.notify_all();
     }
@@ -320,22 +296,7 @@ OpenResult EmulatedHidBackend::Open(const std::string& path, Access access)
 
 std::unique_ptr<DeviceNotification> EmulatedHidBackend::Subscribe(DeviceEventTarget& target)
 {
-    std::lock_guard lock(m_mutex);
-    auto subscriber = std::make_shared<Subscriber>();
-    subscriber->target = &target;
-    m_subscribers.push_back(subscriber);
-    return std::make_unique<Notification>(*this, std::move(subscriber));
-}
-
-void EmulatedHidBackend::Unsubscribe(const std::shared_ptr<Subscriber>& subscriber)
-{
-    std::unique_lock lock(m_mutex);
-    subscriber->active = false;
-    std::erase(m_subscribers, subscriber);
-    // A delivery under way may still be calling this target: wait for it,
-    // unless this is that delivery itself.
-    if (std::this_thread::get_id() != m_deliveryThreadId)
-        m_actionsChanged.wait(lock, [this] { return !m_delivering; });
+    return m_subscribers.Subscribe(target);
 }
 
 } // namespace platform::hid::emulated

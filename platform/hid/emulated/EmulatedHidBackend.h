@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hid/DeviceEventSubscribers.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/emulated/DeviceModel.h"
 
@@ -52,11 +53,9 @@ public:
 
     struct Device;
     struct Queue;
-    struct Subscriber;
 
 private:
     class Handle;
-    class Notification;
     struct Action;
 
     std::shared_ptr<Device> FindLocked(const std::string& path) const;
@@ -64,17 +63,15 @@ private:
     void RemoveLocked(const std::string& path);
     void ScheduleLocked(Action action);
     void DeliveryLoop();
-    void Unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_reportsChanged; // readers wait on this
     std::condition_variable m_actionsChanged; // the delivery thread and its waiters on this
     std::vector<std::shared_ptr<Device>> m_devices;
-    std::vector<std::shared_ptr<Subscriber>> m_subscribers;
+    DeviceEventSubscribers m_subscribers;
     std::deque<Action> m_actions; // ordered by due time
     bool m_delivering = false;
     bool m_stopping = false;
-    std::thread::id m_deliveryThreadId;
     std::thread m_deliveryThread;
 };
 

@@ -1,0 +1,211 @@
+#include "app/CUpdateDlg.h"
+
+#include <array>
+#include <filesystem>
+
+#include "app/DialogState.h"
+#include "app/UiText.h"
+#include "res/DialogTemplate.h"
+#include "update/ByteOrder.h"
+#include "update/FlashUpdate.h"
+#include "update/GamepadModel.h"
+
+namespace {
+
+// Shows an update's reports on the dialog's controls. It runs on the worker
+// and hands every control call to the dialog's thread, waiting for it.
+class DialogUpdateObserver final : public UpdateObserver {
+public:
+    DialogUpdateObserver(platform::ui::DialogWindow& window, std::string caption)
+        : m_window(window), m_caption(std::move(caption))
+    {
+    }
+
+    // The bar moves only when its position changes: the same position again
+    // would cost the worker a trip to the dialog's thread for every chunk.
+    void OnProgress(std::uint32_t position, std::uint32_t, std::uint32_t) override
+    {
+        if (position == m_shownPosition)
+            return;
+        m_shownPosition = position;
+        m_window.RunOnDialogThread([position] { g_pProgressBar->SetPos(static_cast<int>(position)); });
+    }
+
+    void OnEnding() override { g_bUpdating = 0; }
+
+    void OnFinished(const UpdateReport& report) override
+    {
+        switch (report.outcome) {
+        case UpdateOutcome::Refused:
+            // Nothing was erased: another image can be chosen at once.
+            m_window.RunOnDialogThread([] { g_pUpdateButton->EnableWindow(true); });
+            g_bUpdating = 0;
+            break;
+        case UpdateOutcome::Succeeded:
+            m_window.RunOnDialogThread([this] {
+                g_pProgressBar->SetPos(0);
+                m_window.MessageBox(std::string(UPDATE_SUCCESS_MESSAGE), m_caption);
+                g_pResultText->ShowWindow(true);
+            });
+            break;
+        case UpdateOutcome::Failed:
+            // The button stays disabled and g_bUpdating set until the gamepad
+            // is connected again.
+            break;
+        }
+    }
+
+private:
+    platform::ui::DialogWindow& m_window;
+    const std::string m_caption;
+    std::uint32_t m_shownPosition = ~0u;
+};
+
+} // namespace
+
+CUpdateDlg::CUpdateDlg(const UpdateDialogServices& services)
+    : m_services(services), m_Hid(services.hid, services.debugOutput), m_protocol(m_Hid, services.sleep)
+{
+    g_pUpdateDlg = this;
+}
+
+CUpdateDlg::~CUpdateDlg()
+{
+    // Closing waits for no worker: it is refused while one runs, so a worker
+    // still joinable here has done its last work on the dialog.
+    if (m_hUpdateThread.joinable())
+        m_hUpdateThread.join();
+}
+
+std::string CUpdateDlg::LoadText(int number) const
+{
+    return LoadUiText(number, m_services.uiLanguage());
+}
+
+void CUpdateDlg::OnInitDialog(platform::ui::DialogWindow& window)
+{
+    m_window = &window;
+    g_pUpdateButton = &window.Item(res::IDC_USB_UPDATE);
+    g_pProgressBar = &window.ProgressItem(res::IDC_PROGRESS);
+    g_pResultText = &window.Item(res::IDC_RESULT_LABEL);
+    g_pHintText = &window.Item(res::IDC_HINT);
+    if (m_services.uiLanguage() != UI_LANG_ZH_CN)
+        g_pHintText->SetWindowText(std::string(ENGLISH_INSTRUCTIONS));
+    g_pResultText->ShowWindow(false);
+    g_pProgressBar->SetRange(0, 100);
+    g_pProgressBar->SetPos(0);
+
+    m_Hid.SetNotifyTarget(&window.DeviceEvents());
+    if (m_Hid.DetectDevice())
+        ProbeDevice();
+    else
+        g_pUpdateButton->EnableWindow(false);
+    window.Self().SetWindowText(LoadText(TEXT_WINDOW_TITLE));
+}
+
+void CUpdateDlg::ProbeDevice()
+{
+    if (g_bUpdating)
+        return; // the channel belongs to the update worker
+    if (!m_Hid.OpenDevice())
+        return;
+    if (!g_bTargetModel)
+        return;
+    for (int query = 0; query < PROBE_QUERIES; ++query) {
+        std::array<std::uint8_t, 2> answer{};
+        if (m_protocol.ReadDeviceInfo(answer.data(), answer.size()) && IsAcceptedModelCode(LoadLe16(answer.data())))
+            g_pUpdateButton->EnableWindow(true);
+    }
+}
+
+void CUpdateDlg::OnDeviceChange(std::uint16_t eventType)
+{
+    switch (eventType) {
+    case platform::hid::DBT_DEVNODES_CHANGED:
+        if (!m_Hid.DetectDevice()) {
+            g_pUpdateButton->EnableWindow(false);
+            m_window->Self().SetWindowText(LoadText(TEXT_WINDOW_TITLE));
+        }
+        break;
+    case platform::hid::DBT_DEVICEARRIVAL:
+        // Another device arriving while the worker runs must not put a probe
+        // on the channel beside it; only a failed update's flag is cleared.
+        if (m_Hid.DetectDevice() && !m_workerRunning) {
+            g_bUpdating = 0;
+            ProbeDevice();
+        }
+        break;
+    case platform::hid::DBT_DEVICEREMOVECOMPLETE:
+        if (!m_Hid.DetectDevice()) {
+            g_pUpdateButton->EnableWindow(false);
+            const std::string title = LoadText(TEXT_WINDOW_TITLE);
+            m_services.debugOutput.Write(title);
+            m_window->Self().SetWindowText(title);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CUpdateDlg::OnCommand(int controlId)
+{
+    if (controlId == res::IDC_USB_UPDATE)
+        OnUsbUpdate();
+}
+
+bool CUpdateDlg::OnCloseRequest()
+{
+    // Interrupting a flash write can leave the gamepad without working
+    // firmware: the dialog stays until the worker ends, which its bounded
+    // waits guarantee.
+    return !m_workerRunning;
+}
+
+void CUpdateDlg::OnUsbUpdate()
+{
+    g_pResultText->ShowWindow(false);
+    // The image and its header are the worker's while it runs.
+    if (m_workerRunning)
+        return;
+    const platform::ui::FileFilter filter{LoadText(TEXT_FILE_TYPE) + std::string(FIRMWARE_FILTER_SUFFIX),
+                                          std::string(FIRMWARE_FILE_PATTERN)};
+    std::error_code noFolder;
+    const std::string initialFolder = std::filesystem::current_path(noFolder).string();
+    const auto chosen = m_window->ChooseFileToOpen(filter, initialFolder);
+    if (!chosen)
+        return;
+    m_FirmwarePath = *chosen;
+    g_bFirmwareOpened = g_firmwareFile.Open(m_FirmwarePath) ? 1 : 0;
+    if (!g_bFirmwareOpened)
+        return;
+    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
+    const auto read = ReadAt(g_firmwareFile, 0, header.data(), header.size());
+    if (!read || *read < header.size()) {
+        g_firmwareFile.Close(); // nothing will read it
+        m_window->MessageBox(std::string(FILE_MISMATCH_MESSAGE), LoadText(TEXT_WINDOW_TITLE));
+        return;
+    }
+    m_FirmwareHeader = zr_firmware_header::Parse(header);
+    if (m_hUpdateThread.joinable())
+        m_hUpdateThread.join(); // the last worker has finished with the dialog
+    m_workerRunning = true;
+    m_hUpdateThread = std::thread(UpdateThreadProc);
+}
+
+void CUpdateDlg::RunUpdate()
+{
+    m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
+    DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE));
+    CFlashUpdate update(m_protocol, observer);
+    update.Run(g_firmwareFile, m_FirmwareHeader);
+}
+
+void UpdateThreadProc()
+{
+    CUpdateDlg* dialog = g_pUpdateDlg;
+    // Testing and setting the flag is one step: no second worker gets past.
+    if (g_bUpdating.exchange(1) == 0)
+        dialog->RunUpdate();
+    dialog->m_workerRunning = false;
+}

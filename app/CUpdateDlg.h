@@ -1,0 +1,67 @@
+#pragma once
+// The updater's dialog: keeps the update button in step with the gamepad's
+// presence, lets the user choose an image and runs the update on a worker
+// thread, showing its progress and its success.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "hid/CHid.h"
+#include "platform/ui/Dialog.h"
+#include "update/FirmwareHeader.h"
+#include "update/UpdateProtocol.h"
+
+// What the dialog takes from its surroundings.
+struct UpdateDialogServices {
+    platform::hid::HidBackend& hid;
+    platform::sys::DebugOutput& debugOutput;
+    std::function<std::uint16_t()> uiLanguage;
+    CUpdateProtocol::SleepFunction sleep = CUpdateProtocol::DefaultSleep;
+};
+
+// Queries the probe makes, whatever the first answer is.
+inline constexpr int PROBE_QUERIES = 10;
+
+class CUpdateDlg final : public platform::ui::DialogHandlers {
+public:
+    explicit CUpdateDlg(const UpdateDialogServices& services);
+    ~CUpdateDlg();
+    CUpdateDlg(const CUpdateDlg&) = delete;
+    CUpdateDlg& operator=(const CUpdateDlg&) = delete;
+
+    void OnInitDialog(platform::ui::DialogWindow& window) override;
+    void OnDeviceChange(std::uint16_t eventType) override;
+    void OnCommand(int controlId) override;
+    bool OnCloseRequest() override;
+
+    void ProbeDevice();
+    void OnUsbUpdate();
+    // The update worker's work; runs on the worker thread.
+    void RunUpdate();
+
+    const std::string& FirmwarePath() const { return m_FirmwarePath; }
+    bool IsWorkerRunning() const { return m_workerRunning; }
+
+private:
+    friend void UpdateThreadProc();
+
+    std::string LoadText(int number) const;
+
+    UpdateDialogServices m_services;
+    CHid m_Hid;
+    CUpdateProtocol m_protocol;
+    platform::ui::DialogWindow* m_window = nullptr;
+    std::string m_FirmwarePath;
+    zr_firmware_header m_FirmwareHeader;
+    std::thread m_hUpdateThread;
+    // A worker has been started and has not finished: tells a running update
+    // from a failed one that left g_bUpdating set.
+    std::atomic<bool> m_workerRunning{false};
+};
+
+// Entry of the update worker thread.
+void UpdateThreadProc();

@@ -1,0 +1,248 @@
+#include "platform/ui/headless/HeadlessDialog.h"
+
+namespace platform::ui::headless {
+
+class HeadlessDialog::Control final : public ProgressBar {
+public:
+    Control(HeadlessDialog& dialog, std::string name, const std::string_view text, bool visible)
+        : m_dialog(dialog), m_name(std::move(name)), m_text(text), m_visible(visible)
+    {
+    }
+
+    void EnableWindow(bool enable) override
+    {
+        Log("EnableWindow", enable ? "1" : "0");
+        m_enabled = enable;
+    }
+    bool IsWindowEnabled() const override { return m_enabled; }
+    void SetWindowText(const std::string& text) override
+    {
+        Log("SetWindowText", text);
+        m_text = text;
+    }
+    std::string GetWindowText() const override { return m_text; }
+    void ShowWindow(bool show) override
+    {
+        Log("ShowWindow", show ? "1" : "0");
+        m_visible = show;
+    }
+    bool IsWindowVisible() const override { return m_visible; }
+    void SetRange(int minimum, int maximum) override
+    {
+        Log("SetRange", std::to_string(minimum) + " " + std::to_string(maximum));
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
+    void SetPos(int position) override
+    {
+        Log("SetPos", std::to_string(position));
+        m_position = position;
+    }
+    int GetPos() const override { return m_position; }
+    int Minimum() const { return m_minimum; }
+    int Maximum() const { return m_maximum; }
+
+private:
+    void Log(const char* call, const std::string& argument) { m_dialog.Record(m_name + " " + call + " " + argument); }
+
+    HeadlessDialog& m_dialog;
+    const std::string m_name;
+    std::string m_text;
+    bool m_visible;
+    bool m_enabled = true;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_position = 0;
+};
+
+void DeviceEventMailbox::OnDeviceEvent(std::uint16_t eventType)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_dialog != nullptr)
+        m_dialog->PostToDialogThread([dialog = m_dialog, eventType] { dialog->Handlers().OnDeviceChange(eventType); });
+}
+
+void DeviceEventMailbox::Attach(HeadlessDialog* dialog)
+{
+    std::lock_guard lock(m_mutex);
+    m_dialog = dialog;
+}
+
+HeadlessDialog::HeadlessDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers,
+                               std::shared_ptr<DeviceEventMailbox> mailbox)
+    : m_handlers(handlers), m_self(std::make_unique<Control>(*this, "dialog", "", true)), m_mailbox(std::move(mailbox))
+{
+    for (const res::ControlTemplate& control : dialogTemplate.controls)
+        m_controls.emplace(control.id,
+                           std::make_unique<Control>(*this, std::to_string(control.id), control.text, control.visible));
+    m_mailbox->Attach(this);
+}
+
+HeadlessDialog::~HeadlessDialog()
+{
+    m_mailbox->Attach(nullptr);
+}
+
+void HeadlessDialog::Start()
+{
+    m_handlers.OnInitDialog(*this);
+}
+
+bool HeadlessDialog::Click(int controlId)
+{
+    Control& control = *m_controls.at(controlId);
+    if (!control.IsWindowEnabled() || !control.IsWindowVisible())
+        return false;
+    m_handlers.OnCommand(controlId);
+    return true;
+}
+
+bool HeadlessDialog::RequestClose()
+{
+    m_closed = m_handlers.OnCloseRequest();
+    return m_closed;
+}
+
+bool HeadlessDialog::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        while (!m_queue.empty()) {
+            auto call = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            call();
+            lock.lock();
+        }
+        lock.unlock();
+        const bool holds = done();
+        lock.lock();
+        if (holds)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // Wake for queued work, and now and then to look at `done` again.
+        m_queued.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)),
+                            [this] { return !m_queue.empty(); });
+    }
+}
+
+void HeadlessDialog::AnswerNextFileDialog(std::optional<std::string> path)
+{
+    std::lock_guard lock(m_mutex);
+    m_fileAnswers.push_back(std::move(path));
+}
+
+std::vector<MessageBoxRecord> HeadlessDialog::MessageBoxes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_messageBoxes;
+}
+
+std::vector<FileDialogRecord> HeadlessDialog::FileDialogs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fileDialogs;
+}
+
+std::vector<std::string> HeadlessDialog::CallLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_callLog;
+}
+
+void HeadlessDialog::ClearCallLog()
+{
+    std::lock_guard lock(m_mutex);
+    m_callLog.clear();
+}
+
+bool HeadlessDialog::AllCallsOnDialogThread() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_offThreadCall;
+}
+
+void HeadlessDialog::Record(const std::string& entry)
+{
+    std::lock_guard lock(m_mutex);
+    m_callLog.push_back(entry);
+    if (std::this_thread::get_id() != m_dialogThread)
+        m_offThreadCall = true;
+}
+
+Window& HeadlessDialog::Self()
+{
+    return *m_self;
+}
+
+Window& HeadlessDialog::Item(int controlId)
+{
+    return *m_controls.at(controlId);
+}
+
+ProgressBar& HeadlessDialog::ProgressItem(int controlId)
+{
+    return *m_controls.at(controlId);
+}
+
+void HeadlessDialog::MessageBox(const std::string& text, const std::string& caption)
+{
+    Record("MessageBox " + text + " | " + caption);
+    std::lock_guard lock(m_mutex);
+    m_messageBoxes.push_back({text, caption});
+}
+
+std::optional<std::string> HeadlessDialog::ChooseFileToOpen(const FileFilter& filter, const std::string& initialFolder)
+{
+    Record("ChooseFileToOpen " + filter.shownText + " " + filter.pattern);
+    std::lock_guard lock(m_mutex);
+    m_fileDialogs.push_back({filter, initialFolder});
+    if (m_fileAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+platform::hid::DeviceEventTarget& HeadlessDialog::DeviceEvents()
+{
+    return *m_mailbox;
+}
+
+void HeadlessDialog::RunOnDialogThread(const std::function<void()>& call)
+{
+    if (std::this_thread::get_id() == m_dialogThread) {
+        call();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    PostToDialogThread([&] {
+        call();
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneSignal.notify_all();
+    });
+    std::unique_lock lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
+}
+
+void HeadlessDialog::PostToDialogThread(std::function<void()> call)
+{
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(std::move(call));
+    m_queued.notify_all();
+}
+
+void HeadlessApplication::RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers)
+{
+    HeadlessDialog dialog(dialogTemplate, handlers, m_mailbox);
+    dialog.Start();
+    m_user(dialog);
+    dialog.PumpUntil([&] { return dialog.RequestClose(); });
+}
+
+} // namespace platform::ui::headless

@@ -1,0 +1,122 @@
+#pragma once
+// A window backend without a screen, for tests: the controls are plain state,
+// every call is recorded, the file dialog answers from a script and message
+// boxes are dismissed at once. The thread that drives it is the dialog's
+// thread: it runs queued device events and worker calls when it pumps.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+namespace platform::ui::headless {
+
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+};
+
+struct FileDialogRecord {
+    FileFilter filter;
+    std::string initialFolder;
+};
+
+class HeadlessDialog;
+
+// Device events for whichever dialog is open; dropped when none is.
+class DeviceEventMailbox final : public platform::hid::DeviceEventTarget {
+public:
+    void OnDeviceEvent(std::uint16_t eventType) override;
+    void Attach(HeadlessDialog* dialog);
+
+private:
+    std::mutex m_mutex;
+    HeadlessDialog* m_dialog = nullptr;
+};
+
+class HeadlessDialog final : public DialogWindow {
+public:
+    // Builds the controls of `dialogTemplate`; the calling thread becomes the
+    // dialog's thread. Device events come through `mailbox`, which may
+    // outlive the dialog.
+    HeadlessDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers,
+                   std::shared_ptr<DeviceEventMailbox> mailbox = std::make_shared<DeviceEventMailbox>());
+    ~HeadlessDialog();
+    HeadlessDialog(const HeadlessDialog&) = delete;
+    HeadlessDialog& operator=(const HeadlessDialog&) = delete;
+
+    // What a user and the system do.
+    void Start();                 // OnInitDialog
+    bool Click(int controlId);    // false when the control is disabled or hidden
+    bool RequestClose();          // true when the dialog closed
+    bool IsClosed() const { return m_closed; }
+    // Runs what is queued for the dialog's thread until `done` holds or
+    // `limit` passes; true when it holds.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // The next file dialog returns this (nothing: cancelled).
+    void AnswerNextFileDialog(std::optional<std::string> path);
+
+    // What was shown.
+    std::vector<MessageBoxRecord> MessageBoxes() const;
+    std::vector<FileDialogRecord> FileDialogs() const;
+    // Every control call in order, e.g. "1009 EnableWindow 0", "1003 SetPos 42",
+    // "dialog SetWindowText Korvan Update v2.16", "MessageBox Updated successful!".
+    std::vector<std::string> CallLog() const;
+    void ClearCallLog();
+    // Whether every control call so far came on the dialog's thread.
+    bool AllCallsOnDialogThread() const;
+
+    // DialogWindow
+    Window& Self() override;
+    Window& Item(int controlId) override;
+    ProgressBar& ProgressItem(int controlId) override;
+    void MessageBox(const std::string& text, const std::string& caption) override;
+    std::optional<std::string> ChooseFileToOpen(const FileFilter& filter, const std::string& initialFolder) override;
+    platform::hid::DeviceEventTarget& DeviceEvents() override;
+    void RunOnDialogThread(const std::function<void()>& call) override;
+    void PostToDialogThread(std::function<void()> call) override;
+
+    class Control;
+    void Record(const std::string& entry);
+    DialogHandlers& Handlers() { return m_handlers; }
+
+private:
+    DialogHandlers& m_handlers;
+    const std::thread::id m_dialogThread = std::this_thread::get_id();
+    std::unique_ptr<Control> m_self;
+    std::map<int, std::unique_ptr<Control>> m_controls;
+    std::shared_ptr<DeviceEventMailbox> m_mailbox;
+    bool m_closed = false;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::deque<std::function<void()>> m_queue;
+    std::vector<std::string> m_callLog;
+    bool m_offThreadCall = false;
+    std::deque<std::optional<std::string>> m_fileAnswers;
+    std::vector<MessageBoxRecord> m_messageBoxes;
+    std::vector<FileDialogRecord> m_fileDialogs;
+};
+
+// Runs the dialog on the calling thread: starts it, lets `user` act on it,
+// then closes it, pumping until the dialog lets itself be closed.
+class HeadlessApplication final : public Application {
+public:
+    explicit HeadlessApplication(std::function<void(HeadlessDialog&)> user) : m_user(std::move(user)) {}
+    void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) override;
+
+private:
+    std::function<void(HeadlessDialog&)> m_user;
+    std::shared_ptr<DeviceEventMailbox> m_mailbox = std::make_shared<DeviceEventMailbox>();
+};
+
+} // namespace platform::ui::headless

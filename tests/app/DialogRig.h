@@ -1,0 +1,57 @@
+#pragma once
+// The dialog on the headless window backend over an emulated HID bus, driven
+// from the test's thread, which is the dialog's thread.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
+
+#include "Recorders.h"
+#include "app/CUpdateDlg.h"
+#include "app/DialogState.h"
+#include "emulator/PlugGamepad.h"
+#include "platform/ui/headless/HeadlessDialog.h"
+#include "res/DialogTemplate.h"
+
+struct DialogRig {
+    explicit DialogRig(std::uint16_t uiLanguage = 0x0409) : language(uiLanguage)
+    {
+        // Process-wide state starts each case as the process would.
+        g_bUpdating = 0;
+        g_bFirmwareOpened = 0;
+        g_bTargetModel = 0;
+    }
+
+    std::shared_ptr<emulator::GamepadEmulator> PlugGamepad(std::string_view settingsText = "")
+    {
+        const auto parsed = emulator::ParseEmulatorSettings(settingsText);
+        EXPECT_TRUE(parsed.settings) << parsed.error;
+        gamepad = emulator::PlugGamepad(backend, parsed.settings.value_or(emulator::EmulatorSettings{}));
+        return gamepad;
+    }
+
+    // Runs queued device events until the bus has nothing more to deliver.
+    void SettleEvents()
+    {
+        backend.WaitForDeliveries();
+        window.PumpUntil([] { return true; });
+    }
+
+    platform::ui::Window& Button() { return window.Item(res::IDC_USB_UPDATE); }
+    platform::ui::Window& ResultLabel() { return window.Item(res::IDC_RESULT_LABEL); }
+    platform::ui::ProgressBar& Bar() { return window.ProgressItem(res::IDC_PROGRESS); }
+
+    bool WaitForWorker() { return window.PumpUntil([this] { return !dialog.IsWorkerRunning(); }); }
+
+    std::uint16_t language;
+    platform::hid::emulated::EmulatedHidBackend backend;
+    std::shared_ptr<emulator::GamepadEmulator> gamepad;
+    RecordingDebugOutput debugOutput;
+    // Outlives the dialog's subscription, as an application's does.
+    std::shared_ptr<platform::ui::headless::DeviceEventMailbox> mailbox =
+        std::make_shared<platform::ui::headless::DeviceEventMailbox>();
+    CUpdateDlg dialog{UpdateDialogServices{backend, debugOutput, [this] { return language; },
+                                           [](std::chrono::milliseconds) {}}};
+    platform::ui::headless::HeadlessDialog window{res::UpdateDialogTemplate(), dialog, mailbox};
+};
