@@ -1,20 +1,7 @@
 #include "cli/GamepadConnection.h"
 
-#include <cstdlib>
-
 #include "emulator/PlugGamepad.h"
 #include "platform/hid/SystemHidBackend.h"
-
-namespace {
-
-// The search's trace line, on standard error when asked for.
-bool TraceWanted(const Options& options)
-{
-    const char* variable = std::getenv("KORVAN_DEBUG");
-    return options.verbose || (variable != nullptr && *variable != '\0' && std::string(variable) != "0");
-}
-
-} // namespace
 
 std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, std::string& error)
 {
@@ -42,10 +29,7 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
             std::make_unique<platform::hid::TracingHidBackend>(*connection->m_backend, connection->m_transcript.get());
         connection->m_backend = connection->m_tracing.get();
     }
-    if (TraceWanted(options))
-        connection->m_debugOutput = std::make_unique<platform::sys::StderrDebugOutput>();
-    else
-        connection->m_debugOutput = std::make_unique<platform::sys::SilentDebugOutput>();
+    connection->m_debugOutput = platform::sys::MakeDebugOutput(options.verbose);
     connection->m_hid = std::make_unique<CHid>(*connection->m_backend, *connection->m_debugOutput);
     connection->m_protocol = std::make_unique<CUpdateProtocol>(*connection->m_hid);
     return connection;

@@ -12,6 +12,16 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     zlib1g-dev
+    pkg-config
+    libudev-dev
+    libfuse3-dev
+    umockdev
+    libumockdev-dev
+    qt6-base-dev
+    libfontconfig-dev
+    fonts-wqy-microhei
+    xvfb
+    xauth
 )
 
 missing=()

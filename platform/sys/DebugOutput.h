@@ -2,6 +2,7 @@
 // Debugger trace lines. On Windows they go to an attached debugger; elsewhere
 // to standard error when the user asks for them.
 
+#include <memory>
 #include <string_view>
 
 namespace platform::sys {
@@ -24,5 +25,9 @@ class StderrDebugOutput final : public DebugOutput {
 public:
     void Write(std::string_view text) override;
 };
+
+// The program's trace output: standard error when the user asked for it
+// (`requested`, or KORVAN_DEBUG set to anything but 0), else silent.
+std::unique_ptr<DebugOutput> MakeDebugOutput(bool requested);
 
 } // namespace platform::sys

@@ -1,5 +1,6 @@
 #pragma once
-// Recording stand-ins for the debugger output and a device-event target.
+// Recording stand-ins for the debugger output and a device-event target;
+// both may be called from other threads.
 
 #include <cstdint>
 #include <mutex>
@@ -9,38 +10,39 @@
 #include "platform/hid/HidBackend.h"
 #include "platform/sys/DebugOutput.h"
 
-class RecordingDebugOutput final : public platform::sys::DebugOutput {
+template <typename Item>
+class RecordedList {
 public:
-    void Write(std::string_view text) override
+    void Add(Item item)
     {
         std::lock_guard lock(m_mutex);
-        m_lines.emplace_back(text);
+        m_items.push_back(std::move(item));
     }
-    std::vector<std::string> Lines() const
+    std::vector<Item> All() const
     {
         std::lock_guard lock(m_mutex);
-        return m_lines;
+        return m_items;
     }
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    std::vector<Item> m_items;
+};
+
+class RecordingDebugOutput final : public platform::sys::DebugOutput {
+public:
+    void Write(std::string_view text) override { m_lines.Add(std::string(text)); }
+    std::vector<std::string> Lines() const { return m_lines.All(); }
+
+private:
+    RecordedList<std::string> m_lines;
 };
 
 class RecordingEventTarget final : public platform::hid::DeviceEventTarget {
 public:
-    void OnDeviceEvent(std::uint16_t eventType) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(eventType);
-    }
-    std::vector<std::uint16_t> Events() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
+    void OnDeviceEvent(std::uint16_t eventType) override { m_events.Add(eventType); }
+    std::vector<std::uint16_t> Events() const { return m_events.All(); }
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<std::uint16_t> m_events;
+    RecordedList<std::uint16_t> m_events;
 };

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <vector>
+
+#include "FuseHidNode.h"
+#include "PrivateMountNamespace.h"
+#include "ScriptedDevice.h"
+#include "hid/CHid.h"
+#include "platform/hid/linux/LinuxHidBackend.h"
+
+namespace platform::hid::hidraw {
+namespace {
+
+// Long enough never to be reached when a report or a failure is due.
+constexpr std::uint32_t PATIENT_MS = 10000;
+constexpr std::uint32_t SHORT_MS = 20;
+
+using Report = ScriptedDevice::Report;
+
+// An output report: report ID 0, then 64 distinct data bytes.
+Report OutputReport(std::uint8_t seed)
+{
+    Report report(REPORT_BYTES, 0);
+    for (std::size_t i = 1; i < report.size(); ++i)
+        report[i] = static_cast<std::uint8_t>(seed + i);
+    return report;
+}
+
+// An input report as the channel expects it: report ID 0 first.
+ReportBuffer InputReportWith(std::uint8_t seed)
+{
+    ReportBuffer report{};
+    for (std::size_t i = 1; i < report.size(); ++i)
+        report[i] = static_cast<std::uint8_t>(seed ^ i);
+    return report;
+}
+
+class HidrawOverFuse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string reason = FuseUnavailableReason(); !reason.empty())
+            GTEST_SKIP() << reason;
+        ASSERT_EQ(EnterPrivateMountNamespace(), "");
+        FuseHidNodeStart started = FuseHidNode::Start(device, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
+        ASSERT_TRUE(started.node) << started.error;
+        node = std::move(started.node);
+    }
+
+    std::unique_ptr<HidHandle> OpenNode(Access access)
+    {
+        OpenResult opened = backend.Open(node->Path(), access);
+        EXPECT_EQ(opened.error, OpenError::None);
+        return std::move(opened.handle);
+    }
+
+    std::shared_ptr<ScriptedDevice> device = std::make_shared<ScriptedDevice>();
+    LinuxHidBackend backend;
+    std::unique_ptr<FuseHidNode> node;
+};
+
+// The probe's single read-write handle, and the channel's write-only and
+// read-only pair.
+struct HandleCase {
+    const char* name;
+    Access writer;
+    Access reader; // ReadWrite here: the writer reads too
+};
+
+const HandleCase HANDLE_CASES[] = {
+    {"one read-write handle", Access::ReadWrite, Access::ReadWrite},
+    {"write-only and read-only handles", Access::WriteOnly, Access::ReadOnly},
+};
+
+TEST_F(HidrawOverFuse, OneWriteIsOneOutputReportAndEachReadOneInputReport)
+{
+    for (const HandleCase& c : HANDLE_CASES) {
+        SCOPED_TRACE(c.name);
+        const auto writer = OpenNode(c.writer);
+        ASSERT_TRUE(writer);
+        const auto separateReader = c.reader == Access::ReadWrite ? nullptr : OpenNode(c.reader);
+        HidHandle& reader = separateReader ? *separateReader : *writer;
+
+        const std::vector<ReportBuffer> replies{InputReportWith(0x10), InputReportWith(0x20), InputReportWith(0x30)};
+        device->ScriptNextReplies(replies);
+        const Report request = OutputReport(0x40);
+        ASSERT_TRUE(writer->Write(request));
+        EXPECT_EQ(device->Written().back(), request);
+
+        for (const ReportBuffer& expected : replies) {
+            ReportBuffer report{};
+            ASSERT_EQ(reader.Read(report, PATIENT_MS), ReadOutcome::Report);
+            EXPECT_EQ(report, expected);
+        }
+        ReportBuffer report{};
+        EXPECT_EQ(reader.Read(report, SHORT_MS), ReadOutcome::TimedOut);
+    }
+    EXPECT_EQ(device->Written().size(), std::size(HANDLE_CASES));
+}
+
+TEST_F(HidrawOverFuse, AReadThatTimesOutLeavesTheBufferAlone)
+{
+    const auto reader = OpenNode(Access::ReadOnly);
+    ASSERT_TRUE(reader);
+    ReportBuffer untouched;
+    untouched.fill(0xAA);
+    ReportBuffer report = untouched;
+    EXPECT_EQ(reader->Read(report, SHORT_MS), ReadOutcome::TimedOut);
+    EXPECT_EQ(report, untouched);
+}
+
+TEST_F(HidrawOverFuse, EveryHandleTellsTheDevicesIds)
+{
+    for (const Access access : {Access::ReadWrite, Access::WriteOnly, Access::ReadOnly}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        const auto handle = OpenNode(access);
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(handle->Ids(), (DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}));
+    }
+}
+
+TEST_F(HidrawOverFuse, UnplugWhileAReadWaitsForTheAnswerFailsEverythingAtOnce)
+{
+    const auto writer = OpenNode(Access::WriteOnly);
+    const auto reader = OpenNode(Access::ReadOnly);
+    ASSERT_TRUE(writer && reader);
+    ASSERT_TRUE(writer->Write(OutputReport(1))); // nothing scripted: no answer comes
+
+    const int pollWaitsBefore = node->PollWaits();
+    auto pendingRead = std::async(std::launch::async, [&] {
+        ReportBuffer report{};
+        return reader->Read(report, PATIENT_MS);
+    });
+    node->WaitForPollWaits(pollWaitsBefore + 1);
+    node->Unplug();
+    // Failed, not TimedOut: the unplug ended the wait.
+    EXPECT_EQ(pendingRead.get(), ReadOutcome::Failed);
+
+    ReportBuffer report{};
+    EXPECT_EQ(reader->Read(report, PATIENT_MS), ReadOutcome::Failed);
+    EXPECT_FALSE(writer->Write(OutputReport(2)));
+    EXPECT_EQ(writer->Ids(), std::nullopt);
+    EXPECT_EQ(backend.Open(node->Path(), Access::ReadWrite).error, OpenError::NotFound);
+    EXPECT_EQ(device->Written().size(), 1u);
+}
+
+TEST_F(HidrawOverFuse, ReportsTheDeviceSentBeforeItLeftAreStillReadThenReadsFail)
+{
+    const auto writer = OpenNode(Access::WriteOnly);
+    const auto reader = OpenNode(Access::ReadOnly);
+    ASSERT_TRUE(writer && reader);
+    device->ScriptNextReplies({InputReportWith(0x55)});
+    ASSERT_TRUE(writer->Write(OutputReport(1)));
+    node->Unplug();
+
+    ReportBuffer report{};
+    ASSERT_EQ(reader->Read(report, PATIENT_MS), ReadOutcome::Report);
+    EXPECT_EQ(report, InputReportWith(0x55));
+    EXPECT_EQ(reader->Read(report, PATIENT_MS), ReadOutcome::Failed);
+}
+
+} // namespace
+} // namespace platform::hid::hidraw

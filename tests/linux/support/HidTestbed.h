@@ -1,0 +1,58 @@
+#pragma once
+// A umockdev test bed of USB HID devices, each with its hidraw interface.
+// Programs see it in place of sysfs and /dev only when the umockdev preload
+// library is loaded (run them under umockdev-wrapper).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <umockdev.h>
+
+#include "platform/hid/HidBackend.h"
+
+struct TestbedHidDevice {
+    std::string usbPort;                          // e.g. "1-1"
+    std::optional<platform::hid::DeviceIds> ids;  // null: its hid device tells none (no HID_ID)
+    int hidrawNumber = 0;                         // the node is /dev/hidrawN
+};
+
+// sysfs paths of an added device; empty when umockdev refused it.
+struct TestbedPaths {
+    std::string usbDevice;
+    std::string hidraw;
+};
+
+class HidTestbed {
+public:
+    HidTestbed();
+    HidTestbed(const HidTestbed&) = delete;
+    HidTestbed& operator=(const HidTestbed&) = delete;
+
+    static bool PreloadActive();
+
+    // Plugs in the USB device, its interface, hid device and hidraw device:
+    // udev monitors get an "add" uevent for each.
+    TestbedPaths Add(const TestbedHidDevice& device);
+    // Sends a uevent ("add", "remove", ...) for a device to udev monitors.
+    void Uevent(const std::string& sysfsPath, const char* action);
+    // Unplugs a device added with Add, as the kernel announces it.
+    void Remove(const std::string& sysfsPath);
+    // Makes /dev/hidrawN lead to `target`: opens, reads, writes, polls and
+    // ioctls reach that file. false when it could not be done.
+    // umockdev serves ioctls of its nodes from a thread of the test bed, so
+    // when `target` is served by this process too, it must have opened
+    // /dev/fuse before the test bed was made: else the server's own traffic
+    // would wait for that thread while it waits for the server.
+    bool PointNodeAt(int hidrawNumber, const std::string& target);
+
+private:
+    struct Unref {
+        void operator()(gpointer object) const { g_object_unref(object); }
+    };
+    // Runs each ioctl of a pointed node on the real file. It outlives the test
+    // bed, whose thread would otherwise drop the last reference while the
+    // test bed still detaches it.
+    std::unique_ptr<UMockdevIoctlBase, Unref> m_passThrough;
+    std::unique_ptr<UMockdevTestbed, Unref> m_testbed;
+};

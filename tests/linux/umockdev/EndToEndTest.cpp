@@ -1,0 +1,100 @@
+#include "UdevTestbedFixture.h"
+
+#include "FuseHidNode.h"
+#include "PrivateMountNamespace.h"
+#include "Recorders.h"
+#include "WaitingEventTarget.h"
+#include "emulator/GamepadEmulator.h"
+#include "platform/hid/linux/LinuxHidBackend.h"
+#include "update/ByteOrder.h"
+#include "update/UpdateProtocol.h"
+
+namespace platform::hid::hidraw {
+namespace {
+
+constexpr std::uint16_t GAMEPAD_MODEL = 0x1C41;
+
+// The gamepad's hidraw node on the test bed leads to a FUSE node served by an
+// emulated gamepad; the decoy before it is a node that answers no HID ioctl.
+class EndToEnd : public ::testing::Test {
+protected:
+    void Plug(const emulator::EmulatorSettings& settings)
+    {
+        ASSERT_TRUE(HidTestbed::PreloadActive()) << "run this program under umockdev-wrapper";
+        if (const std::string reason = FuseUnavailableReason(); !reason.empty())
+            GTEST_SKIP() << reason;
+        ASSERT_EQ(EnterPrivateMountNamespace(), "");
+        gamepad = std::make_shared<emulator::GamepadEmulator>(settings);
+        FuseHidNodeStart started = FuseHidNode::Start(gamepad, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
+        ASSERT_TRUE(started.node) << started.error;
+        node = std::move(started.node);
+
+        testbed.emplace();
+        ASSERT_FALSE(testbed->Add(DECOY).hidraw.empty());
+        paths = testbed->Add(GAMEPAD_AFTER_DECOY);
+        ASSERT_FALSE(paths.hidraw.empty());
+        ASSERT_TRUE(testbed->PointNodeAt(GAMEPAD_AFTER_DECOY.hidrawNumber, node->Path()));
+        hid.SetNotifyTarget(&events);
+    }
+
+    static inline const TestbedHidDevice DECOY{"1-1", DeviceIds{0x046D, 0xC31C}, 0};
+    static inline const TestbedHidDevice GAMEPAD_AFTER_DECOY{"1-2", GAMEPAD.ids, 1};
+
+    std::shared_ptr<emulator::GamepadEmulator> gamepad;
+    std::unique_ptr<FuseHidNode> node;
+    std::optional<HidTestbed> testbed; // made after the node (see PointNodeAt)
+    TestbedPaths paths;
+    LinuxHidBackend backend;
+    WaitingEventTarget events;
+    RecordingDebugOutput debugOutput;
+    CHid hid{backend, debugOutput};
+    CUpdateProtocol protocol{hid};
+};
+
+TEST_F(EndToEnd, TheChannelFindsOpensAndAsksTheGamepadThroughItsHidrawNode)
+{
+    emulator::EmulatorSettings settings;
+    settings.model = GAMEPAD_MODEL;
+    Plug(settings);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    ASSERT_EQ(hid.DetectDevice(), 1);
+    EXPECT_EQ(hid.DevicePath(), "/dev/hidraw1");
+    EXPECT_TRUE(hid.HasNotification());
+    ASSERT_EQ(hid.OpenDevice(), 1);
+
+    std::array<std::uint8_t, 2> model{};
+    ASSERT_TRUE(protocol.ReadDeviceInfo(model.data(), model.size()));
+    EXPECT_EQ(LoadLe16(model.data()), GAMEPAD_MODEL);
+    EXPECT_EQ(gamepad->FramesReceived(CMD_DEVICE_INFO), 1u);
+}
+
+TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
+{
+    emulator::EmulatorSettings settings;
+    settings.faults = {{emulator::FaultKind::Unplug, CMD_DEVICE_INFO, 2}};
+    Plug(settings);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(hid.DetectDevice(), 1);
+    ASSERT_EQ(hid.OpenDevice(), 1);
+    std::array<std::uint8_t, 2> model{};
+    ASSERT_TRUE(protocol.ReadDeviceInfo(model.data(), model.size()));
+
+    // The second request pulls the plug while it is written.
+    EXPECT_FALSE(protocol.ReadDeviceInfo(model.data(), model.size()));
+    EXPECT_TRUE(gamepad->HasLeft());
+    testbed->Remove(paths.hidraw);
+    const std::vector<std::uint16_t> removal{DBT_DEVICEREMOVECOMPLETE, DBT_DEVNODES_CHANGED};
+    EXPECT_EQ(events.WaitForEvents(removal.size()), removal);
+
+    // Failed, not timed out: the channel knows the gamepad is gone.
+    std::array<std::uint8_t, FRAME_SIZE> data{};
+    EXPECT_EQ(hid.ReadReport(data.data(), static_cast<std::uint8_t>(data.size())), READ_REPORT_FAILED);
+    EXPECT_EQ(hid.WriteReport(data.data(), static_cast<std::uint8_t>(data.size())), 0);
+    EXPECT_EQ(hid.DetectDevice(), 0);
+}
+
+} // namespace
+} // namespace platform::hid::hidraw
