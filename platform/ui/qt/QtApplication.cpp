@@ -1,0 +1,43 @@
+#include "platform/ui/qt/QtApplication.h"
+
+#include <QApplication>
+
+#include "platform/ui/qt/AppIcon.h"
+#include "platform/ui/qt/QtDialogWindow.h"
+#include "platform/ui/qt/TemplateDialog.h"
+
+namespace platform::ui::qt {
+
+namespace {
+
+class QtApplication final : public Application {
+public:
+    QtApplication(int& argc, char** argv) : m_application(argc, argv)
+    {
+        // Dialogs come and go under RunModal; closing one must not quit.
+        QApplication::setQuitOnLastWindowClosed(false);
+        QApplication::setWindowIcon(AppIcon());
+        QGuiApplication::setDesktopFileName(QStringLiteral("korvan-update"));
+    }
+
+    void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) override
+    {
+        TemplateDialog dialog(dialogTemplate, handlers);
+        const QtDialogWindow::Running running(m_window, dialog, handlers);
+        handlers.OnInitDialog(m_window);
+        dialog.RunUntilClosed();
+    }
+
+private:
+    QApplication m_application; // first made, last gone
+    QtDialogWindow m_window;
+};
+
+} // namespace
+
+std::unique_ptr<Application> MakeQtApplication(int& argc, char** argv)
+{
+    return std::make_unique<QtApplication>(argc, argv);
+}
+
+} // namespace platform::ui::qt

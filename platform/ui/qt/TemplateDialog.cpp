@@ -1,0 +1,140 @@
+#include "platform/ui/qt/TemplateDialog.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtGlobal>
+#include <string>
+
+#include "platform/ui/qt/DialogFont.h"
+#include "platform/ui/qt/DialogUnits.h"
+
+namespace platform::ui::qt {
+
+namespace {
+
+Qt::WindowFlags DialogFlags(const res::DialogTemplate& dialogTemplate)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (dialogTemplate.minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (dialogTemplate.maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+// Static texts keep to the top of their rectangle, as on Windows.
+Qt::Alignment LabelAlignment(res::TextAlign align)
+{
+    const Qt::Alignment horizontal = align == res::TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    return horizontal | Qt::AlignTop;
+}
+
+} // namespace
+
+TemplateDialog::TemplateDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers)
+    : QDialog(nullptr, DialogFlags(dialogTemplate)),
+      m_templateId(dialogTemplate.id),
+      m_handlers(handlers),
+      m_self(*this, [this](const QString& text) { setWindowTitle(text); })
+{
+    setFont(DialogFont(dialogTemplate));
+    const DialogBaseUnits units = BaseUnitsOf(font());
+    setFixedSize(SizeInPixels(units, dialogTemplate.width, dialogTemplate.height));
+    for (const res::ControlTemplate& control : dialogTemplate.controls)
+        AddControl(control, units);
+}
+
+void TemplateDialog::RunUntilClosed()
+{
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    setModal(true);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+void TemplateDialog::AddControl(const res::ControlTemplate& control, const DialogBaseUnits& units)
+{
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case res::ControlKind::ProgressBar:
+        widget = &AddProgressBar(control.id);
+        break;
+    case res::ControlKind::PushButton:
+        widget = &AddPushButton(control.id);
+        break;
+    case res::ControlKind::StaticText:
+        widget = &AddStaticText(control.id, control.align);
+        break;
+    }
+    widget->setProperty("controlId", control.id);
+    widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+    widget->setGeometry(RectInPixels(units, control.x, control.y, control.width, control.height));
+    widget->setHidden(!control.visible);
+    Item(control.id).SetWindowText(std::string(control.text));
+}
+
+QWidget& TemplateDialog::AddProgressBar(int controlId)
+{
+    auto* bar = new QProgressBar(this);
+    bar->setTextVisible(false);
+    bar->setValue(bar->minimum());
+    m_controls.try_emplace(controlId, std::in_place_type<ProgressBarWindow>, *bar);
+    return *bar;
+}
+
+QWidget& TemplateDialog::AddPushButton(int controlId)
+{
+    auto* button = new QPushButton(this);
+    // Enter alone never starts an update: the button has to be clicked, or
+    // pressed with Space while it has the focus.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, controlId] { m_handlers.OnCommand(controlId); });
+    m_controls.try_emplace(controlId, std::in_place_type<ControlWindow>, *button,
+                           [button](const QString& text) { button->setText(text); });
+    return *button;
+}
+
+QWidget& TemplateDialog::AddStaticText(int controlId, res::TextAlign align)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(LabelAlignment(align));
+    m_controls.try_emplace(controlId, std::in_place_type<ControlWindow>, *label,
+                           [label](const QString& text) { label->setText(text); });
+    return *label;
+}
+
+TemplateDialog::Control& TemplateDialog::ControlAt(int controlId)
+{
+    const auto control = m_controls.find(controlId);
+    if (control == m_controls.end())
+        qFatal("dialog %d has no control %d", m_templateId, controlId);
+    return control->second;
+}
+
+Window& TemplateDialog::Item(int controlId)
+{
+    return std::visit([](auto& window) -> Window& { return window; }, ControlAt(controlId));
+}
+
+ProgressBar& TemplateDialog::ProgressItem(int controlId)
+{
+    auto* bar = std::get_if<ProgressBarWindow>(&ControlAt(controlId));
+    if (!bar)
+        qFatal("control %d of dialog %d is no progress bar", controlId, m_templateId);
+    return *bar;
+}
+
+void TemplateDialog::reject()
+{
+    if (m_handlers.OnCloseRequest())
+        QDialog::reject();
+}
+
+} // namespace platform::ui::qt

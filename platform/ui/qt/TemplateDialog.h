@@ -1,0 +1,50 @@
+#pragma once
+// A QDialog built from a dialog template: the template's font, size and
+// controls, laid out from dialog units. The close box and Escape only ask the
+// handlers; the dialog closes when they agree.
+
+#include <QDialog>
+#include <map>
+#include <variant>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/qt/ProgressBarWindow.h"
+#include "platform/ui/qt/WidgetWindow.h"
+#include "res/DialogTemplate.h"
+
+namespace platform::ui::qt {
+
+struct DialogBaseUnits;
+
+class TemplateDialog final : public QDialog {
+public:
+    TemplateDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers);
+
+    // Shows the dialog, modal, and returns once it has closed. Unlike exec(),
+    // hiding it (ShowWindow(false)) does not end it: only a close the handlers
+    // agreed to does.
+    void RunUntilClosed();
+
+    Window& Self() { return m_self; }
+    // A control the template does not have is a programming error: fatal.
+    Window& Item(int controlId);
+    ProgressBar& ProgressItem(int controlId);
+
+    void reject() override;
+
+private:
+    using Control = std::variant<ControlWindow, ProgressBarWindow>;
+
+    void AddControl(const res::ControlTemplate& control, const DialogBaseUnits& units);
+    QWidget& AddProgressBar(int controlId);
+    QWidget& AddPushButton(int controlId);
+    QWidget& AddStaticText(int controlId, res::TextAlign align);
+    Control& ControlAt(int controlId);
+
+    const int m_templateId;
+    DialogHandlers& m_handlers;
+    ControlWindow m_self;
+    std::map<int, Control> m_controls;
+};
+
+} // namespace platform::ui::qt
