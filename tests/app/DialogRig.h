@@ -7,21 +7,15 @@
 #include <memory>
 #include <string_view>
 
+#include "DialogStateReset.h"
 #include "Recorders.h"
 #include "app/CUpdateDlg.h"
-#include "app/DialogState.h"
 #include "emulator/PlugGamepad.h"
 #include "platform/ui/headless/HeadlessDialog.h"
 #include "res/DialogTemplate.h"
 
 struct DialogRig {
-    explicit DialogRig(std::uint16_t uiLanguage = 0x0409) : language(uiLanguage)
-    {
-        // Process-wide state starts each case as the process would.
-        g_bUpdating = 0;
-        g_bFirmwareOpened = 0;
-        g_bTargetModel = 0;
-    }
+    explicit DialogRig(std::uint16_t uiLanguage = 0x0409) : language(uiLanguage) { ResetDialogState(); }
 
     std::shared_ptr<emulator::GamepadEmulator> PlugGamepad(std::string_view settingsText = "")
     {

@@ -198,7 +198,7 @@ TEST_F(DialogUpdate, AWorkerStartedWhileTheFlagIsSetDoesNothing)
 
 TEST(DialogApplication, ClosingTheDialogEndsTheApplication)
 {
-    g_bUpdating = 0;
+    ResetDialogState();
     platform::hid::emulated::EmulatedHidBackend backend;
     RecordingDebugOutput debugOutput;
     bool userActed = false;

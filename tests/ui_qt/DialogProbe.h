@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 // The dialog built from the template, or null when none exists.
@@ -25,6 +27,13 @@ void AfterShown(std::function<void()> step);
 // Asks the running dialog to close, as its close box does.
 void CloseUpdateDialog();
 
+// Runs `step` on the event loop, in whatever modal loop runs then, once
+// `holds` does; it is asked again every millisecond. Should it not hold within
+// `limit`, the test fails and the modal box and the dialog are ended without
+// asking their handlers, so that the test ends instead of hanging.
+void WhenTrue(std::function<bool()> holds, std::function<void()> step,
+              std::chrono::milliseconds limit = std::chrono::seconds(30));
+
 // Hands the next modal box to `act` once its own event loop runs; a modal
 // widget of another kind fails the test and is closed.
 template <class Modal>
@@ -41,3 +50,8 @@ void WhenModalShows(std::function<void(Modal&)> act)
             modal->close();
     });
 }
+
+// Chooses `path` in the open-file dialog and presses its Open button.
+void ChooseFile(QFileDialog& chooser, const QString& path);
+// What the open-file dialog's list of file types shows.
+QString ShownFileType(const QFileDialog& chooser);

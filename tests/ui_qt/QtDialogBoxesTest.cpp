@@ -1,7 +1,5 @@
 // The message box and the open-file dialog, driven as a user would.
 
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -77,13 +75,8 @@ TEST_F(QtDialogBoxesTest, ChooseFileToOpenStartsInTheFolderWithTheFilterAndGives
             EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFile);
             EXPECT_EQ(chooser.nameFilters(), QStringList{QStringLiteral("固件 (*.dat) (*.dat)")});
             // The list of file types shows the filter's text alone.
-            auto* types = chooser.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            ASSERT_NE(types, nullptr);
-            EXPECT_EQ(types->currentText(), QStringLiteral("固件 (*.dat)"));
-            chooser.selectFile(folder.filePath("image.dat"));
-            auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            ASSERT_NE(buttons, nullptr);
-            buttons->button(QDialogButtonBox::Open)->click();
+            EXPECT_EQ(ShownFileType(chooser), QStringLiteral("固件 (*.dat)"));
+            ChooseFile(chooser, folder.filePath("image.dat"));
         });
         chosen = window.ChooseFileToOpen(FIRMWARE_FILTER, folder.path().toStdString());
     });

@@ -15,7 +15,7 @@
 
 class QtTestApplication : public testing::Test {
 protected:
-    void RunUpdateDialog(ScriptedHandlers& handlers)
+    void RunUpdateDialog(platform::ui::DialogHandlers& handlers)
     {
         m_application->RunModal(res::UpdateDialogTemplate(), handlers);
     }

@@ -2,10 +2,10 @@
 // has it, in English as the app shows it elsewhere, and after an update.
 // Saved to the build tree's screenshots folder.
 
-#include <QDir>
 #include <string>
 
 #include "QtTestApplication.h"
+#include "Screenshot.h"
 #include "app/UiText.h"
 #include "res/StringTable.h"
 
@@ -13,15 +13,10 @@ namespace {
 
 class ScreenshotsTest : public QtTestApplication {
 protected:
-    void SaveScreenshot(const QString& name, const std::function<void(platform::ui::DialogWindow&)>& init)
+    void SaveShownDialog(const QString& name, const std::function<void(platform::ui::DialogWindow&)>& init)
     {
         bool saved = false;
-        CheckShownDialog(
-            [&](QDialog& dialog) {
-                ASSERT_TRUE(QDir().mkpath(KORVAN_SCREENSHOT_DIR));
-                saved = dialog.grab().save(QDir(KORVAN_SCREENSHOT_DIR).filePath(name));
-            },
-            init);
+        CheckShownDialog([&](QDialog& dialog) { saved = SaveScreenshot(dialog, name); }, init);
         EXPECT_TRUE(saved) << name.toStdString();
     }
 };
@@ -35,14 +30,14 @@ std::string Text(int id)
 
 TEST_F(ScreenshotsTest, Chinese)
 {
-    SaveScreenshot("update-dialog-zh.png", [](platform::ui::DialogWindow& window) {
+    SaveShownDialog("update-dialog-zh.png", [](platform::ui::DialogWindow& window) {
         window.Self().SetWindowText(Text(res::CHINESE_TEXT_BASE + TEXT_WINDOW_TITLE));
     });
 }
 
 TEST_F(ScreenshotsTest, English)
 {
-    SaveScreenshot("update-dialog-en.png", [](platform::ui::DialogWindow& window) {
+    SaveShownDialog("update-dialog-en.png", [](platform::ui::DialogWindow& window) {
         window.Self().SetWindowText(Text(res::ENGLISH_TEXT_BASE + TEXT_WINDOW_TITLE));
         window.Item(res::IDC_HINT).SetWindowText(std::string(ENGLISH_INSTRUCTIONS));
         window.ProgressItem(res::IDC_PROGRESS).SetPos(40);
@@ -51,7 +46,7 @@ TEST_F(ScreenshotsTest, English)
 
 TEST_F(ScreenshotsTest, Updated)
 {
-    SaveScreenshot("update-dialog-updated.png", [](platform::ui::DialogWindow& window) {
+    SaveShownDialog("update-dialog-updated.png", [](platform::ui::DialogWindow& window) {
         window.ProgressItem(res::IDC_PROGRESS).SetPos(100);
         window.Item(res::IDC_RESULT_LABEL).ShowWindow(true);
         window.Item(res::IDC_USB_UPDATE).EnableWindow(false);
