@@ -1,10 +1,15 @@
 #include "UdevTestbedFixture.h"
 
+#include <algorithm>
+
+#include "CommandRunner.h"
 #include "FuseHidNode.h"
 #include "PrivateMountNamespace.h"
 #include "Recorders.h"
+#include "TempFile.h"
 #include "WaitingEventTarget.h"
 #include "emulator/GamepadEmulator.h"
+#include "emulator/SampleImage.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 #include "update/ByteOrder.h"
 #include "update/UpdateProtocol.h"
@@ -94,6 +99,48 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     EXPECT_EQ(hid.ReadReport(data.data(), static_cast<std::uint8_t>(data.size())), READ_REPORT_FAILED);
     EXPECT_EQ(hid.WriteReport(data.data(), static_cast<std::uint8_t>(data.size())), 0);
     EXPECT_EQ(hid.DetectDevice(), 0);
+}
+
+// An image as a vendor ships it: a sample's bytes without the sample's mark,
+// which korvan-flash never writes to a real gamepad.
+std::vector<std::uint8_t> ShippedImage(std::uint32_t imageBytes)
+{
+    auto bytes = emulator::MakeSampleImage({.imageBytes = imageBytes});
+    std::fill(bytes.begin() + 16, bytes.begin() + FIRMWARE_HEADER_SIZE, 0);
+    return bytes;
+}
+
+TEST_F(EndToEnd, KorvanFlashUpdatesTheGamepadItFindsThroughHidraw)
+{
+    Plug(emulator::EmulatorSettings{});
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto bytes = ShippedImage(10 * 1024);
+    TempFile image(bytes);
+
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string()});
+    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_NE(run.out.find("Gamepad at /dev/hidraw1, model 0x1C41."), std::string::npos) << run.out;
+    const auto flash = gamepad->ReadFlash(0, 10 * 1024);
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(gamepad->HasLeft()) << "told to end the update";
+}
+
+TEST_F(EndToEnd, KorvanFlashSaysWhereAGamepadPulledOutWhileWritingStopped)
+{
+    emulator::EmulatorSettings settings;
+    settings.faults = {{emulator::FaultKind::Unplug, CMD_WRITE_DATA, 20}};
+    Plug(settings);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    TempFile image(ShippedImage(10 * 1024));
+
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string()});
+    EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
+    EXPECT_NE(run.err.find("stopped answering while writing the chunk at flash offset 0x00036A (chunk 20)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(gamepad->FramesReceived(CMD_SAVE_HEAD), 0u);
 }
 
 } // namespace
