@@ -1,9 +1,11 @@
 // What reaches the handlers, and when: initialisation, clicks, keys, closing.
 
+#include <utility>
+#include <vector>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <vector>
 
 #include "DialogProbe.h"
 #include "QtTestApplication.h"
@@ -103,43 +105,36 @@ TEST_F(QtDialogEventsTest, EnterDoesNotPressTheButtonSpaceDoes)
     EXPECT_EQ(commands, std::vector<int>{res::IDC_USB_UPDATE});
 }
 
-TEST_F(QtDialogEventsTest, ARefusedCloseKeepsTheDialogOpenAnAcceptedOneClosesIt)
+TEST_F(QtDialogEventsTest, TheCloseBoxAndEscapeAskBeforeClosing)
 {
-    int closeRequests = 0;
-    bool openAfterRefusal = false;
-    ScriptedHandlers handlers;
-    handlers.onCloseRequest = [&] { return ++closeRequests > 1; };
-    handlers.onInitDialog = [&](platform::ui::DialogWindow&) {
-        AfterShown([&] {
-            QDialog& dialog = *FindUpdateDialog();
-            dialog.close(); // the close box
-            openAfterRefusal = dialog.isVisible();
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        });
+    // The first gesture is refused and must leave the dialog open; the
+    // other one is then accepted and must close it.
+    struct Gesture {
+        const char* name;
+        void (*perform)(QDialog&);
     };
-    RunUpdateDialog(handlers);
-    EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(closeRequests, 2);
-    EXPECT_EQ(FindUpdateDialog(), nullptr);
-}
-
-TEST_F(QtDialogEventsTest, EscapeAsksBeforeClosing)
-{
-    int closeRequests = 0;
-    bool openAfterRefusal = false;
-    ScriptedHandlers handlers;
-    handlers.onCloseRequest = [&] { return ++closeRequests > 1; };
-    handlers.onInitDialog = [&](platform::ui::DialogWindow&) {
-        AfterShown([&] {
-            QDialog& dialog = *FindUpdateDialog();
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            openAfterRefusal = dialog.isVisible();
-            dialog.close();
-        });
-    };
-    RunUpdateDialog(handlers);
-    EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(closeRequests, 2);
+    const Gesture closeBox{"close box", [](QDialog& dialog) { dialog.close(); }};
+    const Gesture escape{"Escape", [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }};
+    const std::pair<Gesture, Gesture> orders[] = {{closeBox, escape}, {escape, closeBox}};
+    for (const auto& [refused, accepted] : orders) {
+        SCOPED_TRACE(refused.name);
+        int closeRequests = 0;
+        bool openAfterRefusal = false;
+        ScriptedHandlers handlers;
+        handlers.onCloseRequest = [&] { return ++closeRequests > 1; };
+        handlers.onInitDialog = [&](platform::ui::DialogWindow&) {
+            AfterShown([&] {
+                QDialog& dialog = *FindUpdateDialog();
+                refused.perform(dialog);
+                openAfterRefusal = dialog.isVisible();
+                accepted.perform(dialog);
+            });
+        };
+        RunUpdateDialog(handlers);
+        EXPECT_TRUE(openAfterRefusal);
+        EXPECT_EQ(closeRequests, 2);
+        EXPECT_EQ(FindUpdateDialog(), nullptr);
+    }
 }
 
 TEST_F(QtDialogEventsTest, HidingTheDialogDoesNotCloseIt)
