@@ -1,5 +1,6 @@
 // korvan-update: the updater's dialog.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,7 +27,6 @@ constexpr std::string_view SIMULATE_WITH = "--simulate=";
 struct Arguments {
     std::optional<std::string> simulate;
     bool verbose = false;
-    bool help = false;
 };
 
 std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& error)
@@ -34,9 +34,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& erro
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            arguments.help = true;
-        } else if (argument == "--verbose") {
+        if (argument == "--verbose") {
             arguments.verbose = true;
         } else if (argument == "--simulate" || argument.starts_with(SIMULATE_WITH)) {
             const std::string_view settings =
@@ -59,6 +57,12 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& erro
 
 int main(int argc, char** argv)
 {
+    // Help needs no display: answer it before the window system starts.
+    if (std::any_of(argv + 1, argv + argc, [](std::string_view a) { return a == "--help" || a == "-h"; })) {
+        std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
+        std::fputs(emulator::EmulatorSettingsHelp().c_str(), stdout);
+        return 0;
+    }
     // Qt takes its own arguments (-platform and the like) out first.
     const auto application = platform::ui::qt::MakeQtApplication(argc, argv);
     std::string error;
@@ -66,11 +70,6 @@ int main(int argc, char** argv)
     if (!arguments) {
         std::fprintf(stderr, "korvan-update: %s\n%.*s", error.c_str(), static_cast<int>(USAGE.size()), USAGE.data());
         return 2;
-    }
-    if (arguments->help) {
-        std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
-        std::fputs(emulator::EmulatorSettingsHelp().c_str(), stdout);
-        return 0;
     }
 
     std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> emulated;
