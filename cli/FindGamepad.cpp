@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "cli/HexText.h"
 #include "platform/hid/PermissionHint.h"
 #include "update/GamepadModel.h"
 
@@ -15,18 +16,6 @@ const char* const NO_GAMEPAD_HINT =
     "No gamepad in update mode found. Switch the gamepad off, hold LB + RB and connect it by USB.";
 
 namespace {
-
-bool IsTargetIds(const std::optional<platform::hid::DeviceIds>& ids)
-{
-    return ids && ids->vendorId == TARGET_VENDOR_ID && ids->productId == TARGET_PRODUCT_ID;
-}
-
-std::string Hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
-    return text;
-}
 
 std::string NoPermission(const std::string& path)
 {
@@ -63,7 +52,7 @@ private:
 std::optional<std::string> DeniedGamepad(platform::hid::HidBackend& backend)
 {
     for (const auto& candidate : backend.ListInterfaces())
-        if (IsTargetIds(candidate.knownIds) &&
+        if (IsTargetDevice(candidate.knownIds) &&
             backend.Open(candidate.path, Access::ReadWrite).error == OpenError::PermissionDenied)
             return candidate.path;
     return std::nullopt;
@@ -136,7 +125,7 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options)
                        "The gamepad at " + found.path +
                            " does not answer. Reconnect it in update mode (switched off, LB + RB held).");
     if (!IsAcceptedModelCode(*model))
-        return Failure(ExitStatus::NoGamepad, "The device at " + found.path + " reports model " + Hex(*model) +
+        return Failure(ExitStatus::NoGamepad, "The device at " + found.path + " reports model " + HexText(*model) +
                                                   ", which this updater does not support.");
     found.model = *model;
     return found;
@@ -151,7 +140,7 @@ std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
         if (hid.SelectDevice(candidate.path)) {
             if (hid.OpenDevice())
                 listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERY_ATTEMPTS);
-        } else if (!IsTargetIds(candidate.knownIds) ||
+        } else if (!IsTargetDevice(candidate.knownIds) ||
                    connection.Backend().Open(candidate.path, Access::ReadWrite).error != OpenError::PermissionDenied) {
             continue;
         } else {

@@ -9,7 +9,7 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     if (options.simulate) {
         connection->m_emulated = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
         const auto parsed = emulator::ParseEmulatorSettings(*options.simulate);
-        connection->m_gamepad = emulator::PlugGamepad(*connection->m_emulated, parsed.settings.value());
+        emulator::PlugGamepad(*connection->m_emulated, parsed.settings.value());
         connection->m_backend = connection->m_emulated.get();
     } else {
         connection->m_system = MakeSystemHidBackend();

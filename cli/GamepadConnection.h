@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/CommandLine.h"
-#include "emulator/GamepadEmulator.h"
 #include "hid/CHid.h"
 #include "platform/hid/TracingHidBackend.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
@@ -24,8 +23,6 @@ public:
     platform::hid::HidBackend& Backend() { return *m_backend; }
     CHid& Hid() { return *m_hid; }
     CUpdateProtocol& Protocol() { return *m_protocol; }
-    // The emulated gamepad when simulating, else null.
-    const emulator::GamepadEmulator* Simulated() const { return m_gamepad.get(); }
 
 private:
     GamepadConnection() = default;
@@ -39,7 +36,6 @@ private:
 
     std::unique_ptr<platform::hid::HidBackend> m_system;
     std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> m_emulated;
-    std::shared_ptr<emulator::GamepadEmulator> m_gamepad;
     std::unique_ptr<std::FILE, FileCloser> m_transcript;
     std::unique_ptr<platform::hid::TracingHidBackend> m_tracing;
     platform::hid::HidBackend* m_backend = nullptr;

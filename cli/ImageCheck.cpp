@@ -3,16 +3,10 @@
 #include <array>
 #include <cstdio>
 
+#include "cli/HexText.h"
 #include "emulator/SampleImage.h"
 
 namespace {
-
-std::string Hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
-    return text;
-}
 
 ImageCheck Problem(ImageCheck check, ExitStatus status, std::string problem)
 {
@@ -54,8 +48,8 @@ ImageCheck CheckImage(const std::filesystem::path& path, CFirmwareFile& image)
 
     if (check.header.pid != TARGET_GAMEPAD_TYPE)
         return Problem(check, ExitStatus::FileRefused,
-                       name + " is firmware for model " + Hex(check.header.pid) + ", not for this gamepad (" +
-                           Hex(TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
+                       name + " is firmware for model " + HexText(check.header.pid) + ", not for this gamepad (" +
+                           HexText(TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
     if (check.header.fileContent == 0)
         return Problem(check, ExitStatus::FileRefused, name + " holds no firmware: its header announces 0 bytes.");
     const std::uint64_t needed = FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/HexText.h"
 #include "cli/ImageCheck.h"
 #include "cli/Json.h"
 #include "update/FileCrc.h"
@@ -15,8 +16,7 @@ ExitStatus RunInfo(const Options& options, const Console& console)
     }
     const auto crc = FileCrc(image);
     const zr_firmware_header& header = check.header;
-    char model[16];
-    std::snprintf(model, sizeof model, "0x%04X", static_cast<unsigned>(header.pid));
+    const std::string model = HexText(header.pid);
     const std::string crcText = crc ? FileCrcText(*crc) : "unreadable";
 
     if (options.output == OutputStyle::Json) {
@@ -24,7 +24,7 @@ ExitStatus RunInfo(const Options& options, const Console& console)
         object.Add("file", options.file)
             .Add("version", FirmwareVersionText(header))
             .Add("beta", std::uint64_t{header.beta})
-            .Add("model", std::string_view(model))
+            .Add("model", model)
             .Add("firmwareBytes", std::uint64_t{header.fileContent})
             .Add("fileBytes", check.fileBytes)
             .Add("crc32", crcText)
@@ -38,7 +38,7 @@ ExitStatus RunInfo(const Options& options, const Console& console)
                      "File:        %s\nVersion:     %s\nBeta:        %u\nModel code:  %s\nFirmware:    %u bytes\n"
                      "CRC-32:      %s\n",
                      options.file.c_str(), FirmwareVersionText(header).c_str(), static_cast<unsigned>(header.beta),
-                     model, static_cast<unsigned>(header.fileContent), crcText.c_str());
+                     model.c_str(), static_cast<unsigned>(header.fileContent), crcText.c_str());
         if (check.sample)
             std::fprintf(console.out, "Note:        a synthetic sample for --simulate, not firmware\n");
         std::fprintf(console.out, "Verdict:     %s\n",

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FindGamepad.h"
+#include "cli/HexText.h"
 #include "cli/Json.h"
 
 ExitStatus RunList(const Options& options, const Console& console)
@@ -14,21 +15,19 @@ ExitStatus RunList(const Options& options, const Console& console)
     }
     const auto gamepads = ListGamepads(*connection);
     for (const GamepadListing& gamepad : gamepads) {
-        char model[16] = "";
-        if (gamepad.model)
-            std::snprintf(model, sizeof model, "0x%04X", static_cast<unsigned>(*gamepad.model));
+        const std::string model = gamepad.model ? HexText(*gamepad.model) : "";
         const char* state = gamepad.permissionDenied ? "no-permission" : gamepad.model ? "ready" : "not-answering";
         if (options.output == OutputStyle::Json) {
             JsonObject object;
             object.Add("path", gamepad.path).Add("state", state);
             if (gamepad.model)
-                object.Add("model", std::string_view(model));
+                object.Add("model", model);
             std::fprintf(console.out, "%s\n", object.Text().c_str());
         } else if (gamepad.permissionDenied) {
             std::fprintf(console.out, "%s  no permission to open it\n", gamepad.path.c_str());
         } else {
             std::fprintf(console.out, "%s  model %s\n", gamepad.path.c_str(),
-                         gamepad.model ? model : "unknown (it does not answer)");
+                         gamepad.model ? model.c_str() : "unknown (it does not answer)");
         }
     }
     if (gamepads.empty()) {

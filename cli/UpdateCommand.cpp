@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/FindGamepad.h"
+#include "cli/HexText.h"
 #include "cli/ImageCheck.h"
 #include "cli/UpdateMessages.h"
 #include "cli/UpdateOutput.h"
@@ -36,10 +37,7 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
         output->Error(gamepad.status, gamepad.message);
         return gamepad.status;
     }
-    char found[160];
-    std::snprintf(found, sizeof found, "Gamepad at %s, model 0x%04X.", gamepad.path.c_str(),
-                  static_cast<unsigned>(gamepad.model));
-    output->Notice("gamepad", found);
+    output->Notice("gamepad", "Gamepad at " + gamepad.path + ", model " + HexText(gamepad.model) + ".");
     output->Notice("image", "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
                                 std::to_string(check.header.fileContent) + " bytes.");
 

@@ -2,28 +2,22 @@
 
 #include <cstdio>
 
+#include "cli/HexText.h"
 #include "update/CommandFrame.h"
 
 namespace {
 
 constexpr std::string_view RETRY = " Reconnect the gamepad in update mode and run the update again.";
 
-std::string Hex(std::uint32_t value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
-    return text;
-}
-
 std::string During(const UpdateReport& report)
 {
     switch (report.step) {
     case UpdateStep::Write:
-        return "while writing the chunk at flash offset " + Hex(report.flashOffset, 6) + " (chunk " +
+        return "while writing the chunk at flash offset " + HexText(report.flashOffset, 6) + " (chunk " +
                std::to_string(report.flashOffset / MAX_PAYLOAD + 1) + ")";
     case UpdateStep::VerifyBody:
     case UpdateStep::VerifyHead:
-        return "while verifying the region at flash offset " + Hex(report.flashOffset, 6);
+        return "while verifying the region at flash offset " + HexText(report.flashOffset, 6);
     default:
         return std::string("while ") + std::string(NameOf(report.step));
     }
@@ -139,9 +133,9 @@ std::string MessageOf(const UpdateReport& report)
         return "The image could not be read " + During(report) +
                "; was the file changed or its disk removed? Run the update again.";
     case UpdateProblem::VerifyMismatch:
-        return "Verification failed: the region at flash offset " + Hex(report.flashOffset, 6) +
-               " reads back with checksum " + Hex(report.reportedCrc, 4) + ", the image has " +
-               Hex(report.expectedCrc, 4) + "." + std::string(RETRY);
+        return "Verification failed: the region at flash offset " + HexText(report.flashOffset, 6) +
+               " reads back with checksum " + HexText(report.reportedCrc, 4) + ", the image has " +
+               HexText(report.expectedCrc, 4) + "." + std::string(RETRY);
     }
     return "The update ended in an unknown way.";
 }

@@ -33,7 +33,7 @@ bool CHid::ProbeForTarget(const std::string& path, std::unique_ptr<HidHandle>& p
     if (!probe)
         return false;
     const auto ids = probe->Ids();
-    if (!ids || ids->vendorId != TARGET_VENDOR_ID || ids->productId != TARGET_PRODUCT_ID) {
+    if (!IsTargetDevice(ids)) {
         probe.reset();
         return false;
     }

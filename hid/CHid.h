@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/hid/HidBackend.h"
@@ -24,6 +25,12 @@ inline constexpr std::uint32_t READ_REPORT_FAILED = 0xFFFFFFFF;
 // Read time-outs: before the first opening, and once the gamepad is open.
 inline constexpr std::uint32_t INITIAL_READ_TIMEOUT_MS = 10;
 inline constexpr std::uint32_t OPEN_READ_TIMEOUT_MS = 200;
+
+// True for the gamepad's vendor and product ID.
+inline bool IsTargetDevice(const std::optional<platform::hid::DeviceIds>& ids)
+{
+    return ids && ids->vendorId == TARGET_VENDOR_ID && ids->productId == TARGET_PRODUCT_ID;
+}
 
 // Set whenever a search finds the gamepad; never cleared.
 extern std::atomic<int> g_bTargetModel;

@@ -30,8 +30,6 @@ public:
     void SetRange(int minimum, int maximum) override
     {
         Log("SetRange", std::to_string(minimum) + " " + std::to_string(maximum));
-        m_minimum = minimum;
-        m_maximum = maximum;
     }
     void SetPos(int position) override
     {
@@ -39,8 +37,6 @@ public:
         m_position = position;
     }
     int GetPos() const override { return m_position; }
-    int Minimum() const { return m_minimum; }
-    int Maximum() const { return m_maximum; }
 
 private:
     void Log(const char* call, const std::string& argument) { m_dialog.Record(m_name + " " + call + " " + argument); }
@@ -50,8 +46,6 @@ private:
     std::string m_text;
     bool m_visible;
     bool m_enabled = true;
-    int m_minimum = 0;
-    int m_maximum = 100;
     int m_position = 0;
 };
 
