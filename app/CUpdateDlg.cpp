@@ -5,6 +5,7 @@
 
 #include "app/DialogState.h"
 #include "app/UiText.h"
+#include "platform/sys/Utf8Path.h"
 #include "res/DialogTemplate.h"
 #include "update/ByteOrder.h"
 #include "update/FlashUpdate.h"
@@ -44,7 +45,7 @@ public:
         case UpdateOutcome::Succeeded:
             m_window.RunOnDialogThread([this] {
                 g_pProgressBar->SetPos(0);
-                m_window.MessageBox(std::string(UPDATE_SUCCESS_MESSAGE), m_caption);
+                m_window.ShowMessageBox(std::string(UPDATE_SUCCESS_MESSAGE), m_caption);
                 g_pResultText->ShowWindow(true);
             });
             break;
@@ -90,7 +91,7 @@ void CUpdateDlg::OnInitDialog(platform::ui::DialogWindow& window)
     g_pResultText = &window.Item(res::IDC_RESULT_LABEL);
     g_pHintText = &window.Item(res::IDC_HINT);
     if (m_services.uiLanguage() != UI_LANG_ZH_CN)
-        g_pHintText->SetWindowText(std::string(ENGLISH_INSTRUCTIONS));
+        g_pHintText->SetText(std::string(ENGLISH_INSTRUCTIONS));
     g_pResultText->ShowWindow(false);
     g_pProgressBar->SetRange(0, 100);
     g_pProgressBar->SetPos(0);
@@ -100,7 +101,7 @@ void CUpdateDlg::OnInitDialog(platform::ui::DialogWindow& window)
         ProbeDevice();
     else
         g_pUpdateButton->EnableWindow(false);
-    window.Self().SetWindowText(LoadText(TEXT_WINDOW_TITLE));
+    window.Self().SetText(LoadText(TEXT_WINDOW_TITLE));
 }
 
 void CUpdateDlg::ProbeDevice()
@@ -118,16 +119,21 @@ void CUpdateDlg::ProbeDevice()
     }
 }
 
+// The event table's numbers are the system's own device-change codes.
+static_assert(platform::hid::DEVICE_NODES_CHANGED == 0x0007);
+static_assert(platform::hid::DEVICE_ARRIVAL == 0x8000);
+static_assert(platform::hid::DEVICE_REMOVE_COMPLETE == 0x8004);
+
 void CUpdateDlg::OnDeviceChange(std::uint16_t eventType)
 {
     switch (eventType) {
-    case platform::hid::DBT_DEVNODES_CHANGED:
+    case platform::hid::DEVICE_NODES_CHANGED: // 0x0007
         if (!m_Hid.DetectDevice()) {
             g_pUpdateButton->EnableWindow(false);
-            m_window->Self().SetWindowText(LoadText(TEXT_WINDOW_TITLE));
+            m_window->Self().SetText(LoadText(TEXT_WINDOW_TITLE));
         }
         break;
-    case platform::hid::DBT_DEVICEARRIVAL:
+    case platform::hid::DEVICE_ARRIVAL: // 0x8000
         // Another device arriving while the worker runs must not put a probe
         // on the channel beside it; only a failed update's flag is cleared.
         if (m_Hid.DetectDevice() && !m_workerRunning) {
@@ -135,12 +141,12 @@ void CUpdateDlg::OnDeviceChange(std::uint16_t eventType)
             ProbeDevice();
         }
         break;
-    case platform::hid::DBT_DEVICEREMOVECOMPLETE:
+    case platform::hid::DEVICE_REMOVE_COMPLETE: // 0x8004
         if (!m_Hid.DetectDevice()) {
             g_pUpdateButton->EnableWindow(false);
             const std::string title = LoadText(TEXT_WINDOW_TITLE);
             m_services.debugOutput.Write(title);
-            m_window->Self().SetWindowText(title);
+            m_window->Self().SetText(title);
         }
         break;
     default:
@@ -171,19 +177,19 @@ void CUpdateDlg::OnUsbUpdate()
     const platform::ui::FileFilter filter{LoadText(TEXT_FILE_TYPE) + std::string(FIRMWARE_FILTER_SUFFIX),
                                           std::string(FIRMWARE_FILE_PATTERN)};
     std::error_code noFolder;
-    const std::string initialFolder = std::filesystem::current_path(noFolder).string();
+    const std::string initialFolder = platform::sys::Utf8FromPath(std::filesystem::current_path(noFolder));
     const auto chosen = m_window->ChooseFileToOpen(filter, initialFolder);
     if (!chosen)
         return;
     m_FirmwarePath = *chosen;
-    g_bFirmwareOpened = g_firmwareFile.Open(m_FirmwarePath) ? 1 : 0;
+    g_bFirmwareOpened = g_firmwareFile.Open(platform::sys::PathFromUtf8(m_FirmwarePath)) ? 1 : 0;
     if (!g_bFirmwareOpened)
         return;
     std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
     const auto read = ReadAt(g_firmwareFile, 0, header.data(), header.size());
     if (!read || *read < header.size()) {
         g_firmwareFile.Close(); // nothing will read it
-        m_window->MessageBox(std::string(FILE_MISMATCH_MESSAGE), LoadText(TEXT_WINDOW_TITLE));
+        m_window->ShowMessageBox(std::string(FILE_MISMATCH_MESSAGE), LoadText(TEXT_WINDOW_TITLE));
         return;
     }
     m_FirmwareHeader = zr_firmware_header::Parse(header);

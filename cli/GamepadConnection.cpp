@@ -2,6 +2,7 @@
 
 #include "emulator/PlugGamepad.h"
 #include "platform/hid/SystemHidBackend.h"
+#include "platform/sys/Utf8Path.h"
 
 std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, std::string& error)
 {
@@ -20,7 +21,7 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
         connection->m_backend = connection->m_system.get();
     }
     if (options.traceFile) {
-        connection->m_transcript.reset(std::fopen(options.traceFile->c_str(), "w"));
+        connection->m_transcript.reset(platform::sys::OpenFile(*options.traceFile, "w"));
         if (!connection->m_transcript) {
             error = "Cannot write the transcript file " + *options.traceFile + ".";
             return nullptr;

@@ -5,6 +5,7 @@
 
 #include "cli/HexText.h"
 #include "emulator/SampleImage.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ ImageCheck Problem(ImageCheck check, ExitStatus status, std::string problem)
 
 } // namespace
 
-ImageCheck CheckImage(const std::filesystem::path& path, CFirmwareFile& image)
+ImageCheck CheckImage(const std::string& file, CFirmwareFile& image)
 {
     ImageCheck check;
-    const std::string name = path.string();
+    const std::string& name = file;
+    const std::filesystem::path path = platform::sys::PathFromUtf8(file);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))

@@ -21,6 +21,6 @@ struct ImageCheck {
     bool Usable() const { return status == ExitStatus::Updated; }
 };
 
-// Opens `path` into `image` and checks it: readable, a whole header, this
+// Opens `file` (a UTF-8 path) into `image` and checks it: readable, a whole header, this
 // gamepad's model code, firmware present and complete. `image` stays open.
-ImageCheck CheckImage(const std::filesystem::path& path, CFirmwareFile& image);
+ImageCheck CheckImage(const std::string& file, CFirmwareFile& image);

@@ -3,11 +3,12 @@
 
 #include "cli/Commands.h"
 #include "emulator/SampleImage.h"
+#include "platform/sys/Utf8Path.h"
 
 ExitStatus RunSample(const Options& options, const Console& console)
 {
     const auto bytes = emulator::MakeSampleImage({.imageBytes = options.sampleBytes, .pid = options.sampleModel});
-    std::ofstream file(options.file, std::ios::binary | std::ios::trunc);
+    std::ofstream file(platform::sys::PathFromUtf8(options.file), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) {

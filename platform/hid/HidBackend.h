@@ -59,13 +59,16 @@ struct InterfaceInfo {
     std::optional<DeviceIds> knownIds; // when the system tells them without opening
 };
 
-// Device-change event types, as the dialog's event table knows them.
-inline constexpr std::uint16_t DBT_DEVNODES_CHANGED = 0x0007;
-inline constexpr std::uint16_t DBT_DEVICEARRIVAL = 0x8000;
-inline constexpr std::uint16_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
+// Device-change event types, as the dialog's event table knows them: the
+// numbers of the system's DBT_DEVNODES_CHANGED, DBT_DEVICEARRIVAL and
+// DBT_DEVICEREMOVECOMPLETE, under names of our own so that any file may also
+// include the Windows headers, which define those as macros.
+inline constexpr std::uint16_t DEVICE_NODES_CHANGED = 0x0007;
+inline constexpr std::uint16_t DEVICE_ARRIVAL = 0x8000;
+inline constexpr std::uint16_t DEVICE_REMOVE_COMPLETE = 0x8004;
 
 // Receives HID arrival and removal events. Each arrival or removal comes as its
-// own event followed by DBT_DEVNODES_CHANGED, on the backend's delivery thread.
+// own event followed by DEVICE_NODES_CHANGED, on the backend's delivery thread.
 class DeviceEventTarget {
 public:
     virtual void OnDeviceEvent(std::uint16_t eventType) = 0;

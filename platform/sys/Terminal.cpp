@@ -2,19 +2,45 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define KORVAN_ISATTY _isatty
-#define KORVAN_FILENO _fileno
+#include <windows.h>
 #else
 #include <unistd.h>
-#define KORVAN_ISATTY isatty
-#define KORVAN_FILENO fileno
 #endif
 
 namespace platform::sys {
 
+#ifdef _WIN32
+
 bool IsTerminal(std::FILE* stream)
 {
-    return KORVAN_ISATTY(KORVAN_FILENO(stream)) != 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
+
+Utf8Console::Utf8Console()
+{
+    const UINT current = ::GetConsoleOutputCP();
+    if (current != 0 && current != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
+        m_savedCodePage = current;
+}
+
+Utf8Console::~Utf8Console()
+{
+    if (m_savedCodePage != 0)
+        ::SetConsoleOutputCP(m_savedCodePage);
+}
+
+#else
+
+bool IsTerminal(std::FILE* stream)
+{
+    return ::isatty(::fileno(stream)) != 0;
+}
+
+Utf8Console::Utf8Console() = default;
+Utf8Console::~Utf8Console() = default;
+
+#endif
 
 } // namespace platform::sys

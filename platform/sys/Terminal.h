@@ -1,10 +1,26 @@
 #pragma once
+// The console the program writes to.
 
 #include <cstdio>
 
 namespace platform::sys {
 
 // True when the stream writes to a terminal, where output may be redrawn.
+// On Windows only a console counts: NUL is a character device too.
 bool IsTerminal(std::FILE* stream);
+
+// While it lives, a Windows console shows the program's UTF-8 output as
+// UTF-8 (its code page is put back afterwards). Elsewhere it does nothing:
+// terminals take the bytes as they come.
+class Utf8Console {
+public:
+    Utf8Console();
+    ~Utf8Console();
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    unsigned m_savedCodePage = 0; // 0: nothing to put back
+};
 
 } // namespace platform::sys

@@ -20,8 +20,8 @@ class Window {
 public:
     virtual void EnableWindow(bool enable) = 0;
     virtual bool IsWindowEnabled() const = 0;
-    virtual void SetWindowText(const std::string& text) = 0;
-    virtual std::string GetWindowText() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual std::string GetText() const = 0;
     virtual void ShowWindow(bool show) = 0;
     virtual bool IsWindowVisible() const = 0;
 
@@ -55,7 +55,7 @@ public:
 
     // A modal message box owned by the dialog: the text, the caption, an OK
     // button and no icon. Returns once the user has dismissed it.
-    virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+    virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
     // The open-file dialog, modal: the chosen file's full path, or nothing
     // when the user cancelled.
     virtual std::optional<std::string> ChooseFileToOpen(const FileFilter& filter, const std::string& initialFolder) = 0;

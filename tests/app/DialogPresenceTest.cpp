@@ -31,7 +31,7 @@ TEST(DialogStartUp, TheButtonFollowsPresenceAndTheTemplate)
             rig.PlugGamepad(c.gamepad);
         rig.window.Start();
         EXPECT_EQ(rig.Button().IsWindowEnabled(), c.buttonEnabled);
-        EXPECT_EQ(rig.window.Self().GetWindowText(), TITLE);
+        EXPECT_EQ(rig.window.Self().GetText(), TITLE);
         EXPECT_FALSE(rig.ResultLabel().IsWindowVisible());
         EXPECT_EQ(rig.Bar().GetPos(), 0);
         if (c.gamepad) {
@@ -52,10 +52,10 @@ TEST(DialogStartUp, TextsFollowTheUiLanguage)
         SCOPED_TRACE(c.language);
         DialogRig rig(c.language);
         rig.window.Start();
-        const std::string hint = rig.window.Item(res::IDC_HINT).GetWindowText();
+        const std::string hint = rig.window.Item(res::IDC_HINT).GetText();
         EXPECT_EQ(hint, c.chinese ? std::string(res::UpdateDialogTemplate().controls[3].text)
                                   : std::string(ENGLISH_INSTRUCTIONS));
-        EXPECT_EQ(rig.window.Self().GetWindowText(), TITLE);
+        EXPECT_EQ(rig.window.Self().GetText(), TITLE);
         EXPECT_EQ(LoadUiText(TEXT_FILE_TYPE, c.language), c.chinese ? "文件类型中显示的内容" : "File type");
     }
     EXPECT_EQ(LoadUiText(4, 0x0409), "") << "a number without an entry";
@@ -75,12 +75,12 @@ TEST(DialogPresence, EventTableRows)
         bool probes;
     };
     const Case cases[] = {
-        {"nodes changed, absent", DBT_DEVNODES_CHANGED, false, true, false, false, true, false, false},
-        {"nodes changed, present never enables", DBT_DEVNODES_CHANGED, true, false, false, false, false, false, false},
-        {"arrival, present: flag cleared and probed", DBT_DEVICEARRIVAL, true, false, true, true, false, false, true},
-        {"arrival, absent", DBT_DEVICEARRIVAL, false, true, false, true, false, false, false},
-        {"removal, absent", DBT_DEVICEREMOVECOMPLETE, false, true, false, false, true, true, false},
-        {"removal, present (another device left)", DBT_DEVICEREMOVECOMPLETE, true, true, false, true, false, false,
+        {"nodes changed, absent", DEVICE_NODES_CHANGED, false, true, false, false, true, false, false},
+        {"nodes changed, present never enables", DEVICE_NODES_CHANGED, true, false, false, false, false, false, false},
+        {"arrival, present: flag cleared and probed", DEVICE_ARRIVAL, true, false, true, true, false, false, true},
+        {"arrival, absent", DEVICE_ARRIVAL, false, true, false, true, false, false, false},
+        {"removal, absent", DEVICE_REMOVE_COMPLETE, false, true, false, false, true, true, false},
+        {"removal, present (another device left)", DEVICE_REMOVE_COMPLETE, true, true, false, true, false, false,
          false},
         {"another event type", 0x8003, false, true, false, true, false, false, false},
     };
@@ -92,13 +92,13 @@ TEST(DialogPresence, EventTableRows)
         rig.window.Start();
         rig.SettleEvents();
         rig.Button().EnableWindow(c.buttonBefore);
-        rig.window.Self().SetWindowText("before");
+        rig.window.Self().SetText("before");
         g_bUpdating = c.flagBefore;
         const std::uint32_t queriesBefore = c.present ? rig.gamepad->FramesReceived(CMD_DEVICE_INFO) : 0;
 
         rig.dialog.OnDeviceChange(c.event);
         EXPECT_EQ(rig.Button().IsWindowEnabled(), c.buttonAfter);
-        EXPECT_EQ(rig.window.Self().GetWindowText(), c.titleSet ? TITLE : "before");
+        EXPECT_EQ(rig.window.Self().GetText(), c.titleSet ? TITLE : "before");
         const auto lines = rig.debugOutput.Lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), TITLE), c.debugLine ? 1 : 0) << "the removal line";
         if (c.present) {

@@ -61,7 +61,7 @@ TEST_F(DialogUpdate, AWholeUpdateMovesTheBarAndEndsWithTheMessageThenTheLabel)
     const auto log = rig.window.CallLog();
     EXPECT_LT(IndexOf(log, "1009 EnableWindow 0"), IndexOf(log, "1003 SetPos 1"));
     EXPECT_LT(IndexOf(log, "1003 SetPos 99"), IndexOf(log, "1003 SetPos 100"));
-    const std::string message = std::string("MessageBox Updated successful! | ") + TITLE;
+    const std::string message = std::string("ShowMessageBox Updated successful! | ") + TITLE;
     EXPECT_LT(IndexOf(log, "1003 SetPos 0"), IndexOf(log, "1003 SetPos 1")) << "the bar starts empty";
     EXPECT_LT(IndexOf(log, "1003 SetPos 100"), LastIndexOf(log, "1003 SetPos 0"));
     EXPECT_EQ(LastIndexOf(log, "1003 SetPos 0") + 1, IndexOf(log, message));
@@ -204,7 +204,7 @@ TEST(DialogApplication, ClosingTheDialogEndsTheApplication)
     bool userActed = false;
     platform::ui::headless::HeadlessApplication application([&](platform::ui::headless::HeadlessDialog& dialog) {
         userActed = true;
-        EXPECT_EQ(dialog.Self().GetWindowText(), TITLE);
+        EXPECT_EQ(dialog.Self().GetText(), TITLE);
     });
     CUpdateApp app;
     EXPECT_EQ(app.InitInstance(application, {backend, debugOutput, [] { return std::uint16_t{0x0804}; }}), 0);

@@ -27,8 +27,8 @@ TEST(EmulatedHidBackend, PlugAndUnplugNotifyEachSubscriberInOrder)
     backend.Unplug("a");
     EXPECT_FALSE(backend.Unplug("a")) << "already gone";
     backend.WaitForDeliveries();
-    const std::vector<std::uint16_t> expected{DBT_DEVICEARRIVAL, DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVECOMPLETE,
-                                              DBT_DEVNODES_CHANGED};
+    const std::vector<std::uint16_t> expected{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_REMOVE_COMPLETE,
+                                              DEVICE_NODES_CHANGED};
     EXPECT_EQ(first.Events(), expected);
     EXPECT_EQ(second.Events(), expected);
 

@@ -27,6 +27,8 @@ TEST(UiLanguage, LocaleNamesGiveTheirLanguageIds)
         EXPECT_EQ(LanguageIdOfLocale(c.locale), c.languageId) << c.locale;
 }
 
+#ifndef _WIN32
+// Windows asks the system, not the environment.
 TEST(UiLanguage, TheFirstSetVariableDecides)
 {
     // The process's own environment, restored at the end.
@@ -54,5 +56,6 @@ TEST(UiLanguage, TheFirstSetVariableDecides)
             ::unsetenv(s.name);
     }
 }
+#endif
 
 } // namespace

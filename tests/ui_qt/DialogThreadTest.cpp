@@ -26,7 +26,7 @@ TEST_F(DialogThreadTest, QueuedCallsAndEventsRunWhenTheEventLoopRuns)
     bool posted = false;
     m_handlers.onDeviceChange = [&](std::uint16_t) { ++events; };
     m_dialogThread.Open(m_handlers);
-    m_dialogThread.OnDeviceEvent(platform::hid::DBT_DEVICEARRIVAL);
+    m_dialogThread.OnDeviceEvent(platform::hid::DEVICE_ARRIVAL);
     m_dialogThread.PostToDialogThread([&] { posted = true; });
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(posted);
@@ -42,7 +42,7 @@ TEST_F(DialogThreadTest, ClosingDropsWhatIsStillQueued)
     bool posted = false;
     m_handlers.onDeviceChange = [&](std::uint16_t) { ++events; };
     m_dialogThread.Open(m_handlers);
-    m_dialogThread.OnDeviceEvent(platform::hid::DBT_DEVICEARRIVAL);
+    m_dialogThread.OnDeviceEvent(platform::hid::DEVICE_ARRIVAL);
     m_dialogThread.PostToDialogThread([&] { posted = true; });
     m_dialogThread.Close();
     QCoreApplication::sendPostedEvents();
@@ -76,7 +76,7 @@ TEST_F(DialogThreadTest, NothingIsQueuedWhileNoDialogRuns)
     bool ran = false;
     m_handlers.onDeviceChange = [&](std::uint16_t) { ++events; };
     std::jthread([&] {
-        m_dialogThread.OnDeviceEvent(platform::hid::DBT_DEVICEARRIVAL);
+        m_dialogThread.OnDeviceEvent(platform::hid::DEVICE_ARRIVAL);
         m_dialogThread.RunOnDialogThread([&] { ran = true; });
         m_dialogThread.PostToDialogThread([&] { ran = true; });
     }).join();

@@ -48,8 +48,8 @@ TEST_F(QtControlWindowsTest, TheProgressBarIsAWindowToo)
         [](QDialog& dialog) { EXPECT_FALSE(Control<QProgressBar>(dialog, res::IDC_PROGRESS)->isVisible()); },
         [](platform::ui::DialogWindow& window) {
             platform::ui::Window& bar = window.Item(res::IDC_PROGRESS);
-            bar.SetWindowText("kept, not shown");
-            EXPECT_EQ(bar.GetWindowText(), "kept, not shown");
+            bar.SetText("kept, not shown");
+            EXPECT_EQ(bar.GetText(), "kept, not shown");
             bar.ShowWindow(false);
             EXPECT_FALSE(bar.IsWindowVisible());
         });
@@ -93,10 +93,10 @@ TEST_F(QtControlWindowsTest, TextsComeBackExactlyAsSetAndShowWithLineBreaks)
             EXPECT_EQ(Control<QPushButton>(dialog, res::IDC_USB_UPDATE)->text(), QStringLiteral("升级"));
         },
         [&](platform::ui::DialogWindow& window) {
-            window.Item(res::IDC_HINT).SetWindowText(text);
-            window.Item(res::IDC_USB_UPDATE).SetWindowText("升级");
-            EXPECT_EQ(window.Item(res::IDC_HINT).GetWindowText(), text);
-            EXPECT_EQ(window.Item(res::IDC_USB_UPDATE).GetWindowText(), "升级");
+            window.Item(res::IDC_HINT).SetText(text);
+            window.Item(res::IDC_USB_UPDATE).SetText("升级");
+            EXPECT_EQ(window.Item(res::IDC_HINT).GetText(), text);
+            EXPECT_EQ(window.Item(res::IDC_USB_UPDATE).GetText(), "升级");
         });
 }
 
@@ -104,8 +104,8 @@ TEST_F(QtControlWindowsTest, TheDialogsTextIsItsTitle)
 {
     CheckShownDialog([](QDialog& dialog) { EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Korvan Update v2.16")); },
                      [](platform::ui::DialogWindow& window) {
-                         EXPECT_EQ(window.Self().GetWindowText(), "");
-                         window.Self().SetWindowText("Korvan Update v2.16");
-                         EXPECT_EQ(window.Self().GetWindowText(), "Korvan Update v2.16");
+                         EXPECT_EQ(window.Self().GetText(), "");
+                         window.Self().SetText("Korvan Update v2.16");
+                         EXPECT_EQ(window.Self().GetText(), "Korvan Update v2.16");
                      });
 }

@@ -55,7 +55,7 @@ TEST_F(QtDialogBoxesTest, MessageBoxShowsTextCaptionAndOneOkButtonOnTheDialog)
             EXPECT_TRUE(box.isModal());
             box.button(QMessageBox::Ok)->click();
         });
-        window.MessageBox("文件不匹配", "Korvan Update v2.16");
+        window.ShowMessageBox("文件不匹配", "Korvan Update v2.16");
         returned = true;
     });
     EXPECT_TRUE(returned);

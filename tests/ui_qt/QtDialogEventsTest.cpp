@@ -34,8 +34,8 @@ TEST_F(QtDialogEventsTest, InitDialogRunsBeforeTheDialogShowsAndItsTextsShow)
         QDialog* dialog = FindUpdateDialog();
         ASSERT_NE(dialog, nullptr);
         visibleDuringInit = dialog->isVisible() || window.Self().IsWindowVisible();
-        window.Item(res::IDC_HINT).SetWindowText("Set during init");
-        window.Self().SetWindowText("Korvan Update v2.16");
+        window.Item(res::IDC_HINT).SetText("Set during init");
+        window.Self().SetText("Korvan Update v2.16");
         AfterShown([&] {
             QDialog* shown = FindUpdateDialog();
             shownAfterInit = shown->isVisible() && window.Self().IsWindowVisible();

@@ -40,7 +40,7 @@ TEST_F(QtDialogLayoutTest, HandlersSeeTheTemplatesTextsAndVisibility)
     ScriptedHandlers handlers;
     handlers.onInitDialog = [](platform::ui::DialogWindow& window) {
         for (const res::ControlTemplate& control : res::UpdateDialogTemplate().controls) {
-            EXPECT_EQ(window.Item(control.id).GetWindowText(), control.text) << control.id;
+            EXPECT_EQ(window.Item(control.id).GetText(), control.text) << control.id;
             EXPECT_EQ(window.Item(control.id).IsWindowVisible(), control.visible) << control.id;
             EXPECT_TRUE(window.Item(control.id).IsWindowEnabled()) << control.id;
         }
@@ -157,6 +157,6 @@ TEST_F(QtDialogLayoutTest, EnglishInstructionsFitTheHint)
                 EXPECT_LE(hint->fontMetrics().horizontalAdvance(line), hint->width()) << line.toStdString();
         },
         [](platform::ui::DialogWindow& window) {
-            window.Item(res::IDC_HINT).SetWindowText(std::string(ENGLISH_INSTRUCTIONS));
+            window.Item(res::IDC_HINT).SetText(std::string(ENGLISH_INSTRUCTIONS));
         });
 }

@@ -13,8 +13,8 @@ namespace {
 
 class QtDialogThreadTest : public QtTestApplication {};
 
-constexpr std::array<std::uint16_t, 3> EVENT_TYPES{platform::hid::DBT_DEVICEARRIVAL, platform::hid::DBT_DEVNODES_CHANGED,
-                                                  platform::hid::DBT_DEVICEREMOVECOMPLETE};
+constexpr std::array<std::uint16_t, 3> EVENT_TYPES{platform::hid::DEVICE_ARRIVAL, platform::hid::DEVICE_NODES_CHANGED,
+                                                  platform::hid::DEVICE_REMOVE_COMPLETE};
 
 } // namespace
 
@@ -124,7 +124,7 @@ TEST_F(QtDialogThreadTest, AWorkerWaitsThroughAMessageBoxItsCallShows)
                     steps.push_back("box shown");
                     box.accept();
                 });
-                window.MessageBox("Updated successful!", "Korvan Update v2.16");
+                window.ShowMessageBox("Updated successful!", "Korvan Update v2.16");
                 steps.push_back("box dismissed");
             });
             steps.push_back("worker continues");
@@ -151,7 +151,7 @@ TEST_F(QtDialogThreadTest, CallsAndEventsAfterTheDialogClosedAreDropped)
 
     bool ranAfterClose = false;
     std::jthread([&] {
-        closedWindow->DeviceEvents().OnDeviceEvent(platform::hid::DBT_DEVICEARRIVAL);
+        closedWindow->DeviceEvents().OnDeviceEvent(platform::hid::DEVICE_ARRIVAL);
         closedWindow->RunOnDialogThread([&] { ranAfterClose = true; }); // returns without running
         closedWindow->PostToDialogThread([&] { ranAfterClose = true; });
     }).join();

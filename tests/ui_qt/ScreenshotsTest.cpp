@@ -31,15 +31,15 @@ std::string Text(int id)
 TEST_F(ScreenshotsTest, Chinese)
 {
     SaveShownDialog("update-dialog-zh.png", [](platform::ui::DialogWindow& window) {
-        window.Self().SetWindowText(Text(res::CHINESE_TEXT_BASE + TEXT_WINDOW_TITLE));
+        window.Self().SetText(Text(res::CHINESE_TEXT_BASE + TEXT_WINDOW_TITLE));
     });
 }
 
 TEST_F(ScreenshotsTest, English)
 {
     SaveShownDialog("update-dialog-en.png", [](platform::ui::DialogWindow& window) {
-        window.Self().SetWindowText(Text(res::ENGLISH_TEXT_BASE + TEXT_WINDOW_TITLE));
-        window.Item(res::IDC_HINT).SetWindowText(std::string(ENGLISH_INSTRUCTIONS));
+        window.Self().SetText(Text(res::ENGLISH_TEXT_BASE + TEXT_WINDOW_TITLE));
+        window.Item(res::IDC_HINT).SetText(std::string(ENGLISH_INSTRUCTIONS));
         window.ProgressItem(res::IDC_PROGRESS).SetPos(40);
     });
 }

@@ -160,8 +160,8 @@ void EmulatedHidBackend::AddLocked(std::shared_ptr<Device> device)
 {
     m_devices.push_back(std::move(device));
     const auto now = Clock::now();
-    ScheduleLocked(Action{now, DBT_DEVICEARRIVAL, {}, {}});
-    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}, {}});
+    ScheduleLocked(Action{now, DEVICE_ARRIVAL, {}, {}});
+    ScheduleLocked(Action{now, DEVICE_NODES_CHANGED, {}, {}});
 }
 
 std::shared_ptr<EmulatedHidBackend::Device> EmulatedHidBackend::FindLocked(const std::string& path) const
@@ -211,8 +211,8 @@ void EmulatedHidBackend::RemoveLocked(const std::string& path)
         if (auto queue = weak.lock())
             std::erase_if(queue->entries, [&](const Queue::Entry& e) { return e.readyAt > now; });
     std::erase(m_devices, device);
-    ScheduleLocked(Action{now, DBT_DEVICEREMOVECOMPLETE, {}, {}});
-    ScheduleLocked(Action{now, DBT_DEVNODES_CHANGED, {}, {}});
+    ScheduleLocked(Action{now, DEVICE_REMOVE_COMPLETE, {}, {}});
+    ScheduleLocked(Action{now, DEVICE_NODES_CHANGED, {}, {}});
     m_reportsChanged.notify_all();
 }
 

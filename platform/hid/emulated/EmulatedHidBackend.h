@@ -34,10 +34,10 @@ public:
     EmulatedHidBackend& operator=(const EmulatedHidBackend&) = delete;
 
     // Plugs an interface in (after those present), now or `after` from now.
-    // Subscribers get DBT_DEVICEARRIVAL then DBT_DEVNODES_CHANGED.
+    // Subscribers get DEVICE_ARRIVAL then DEVICE_NODES_CHANGED.
     void Plug(VirtualInterface device, Duration after = Duration::zero());
     // Unplugs the interface at path; false when none is there. Subscribers get
-    // DBT_DEVICEREMOVECOMPLETE then DBT_DEVNODES_CHANGED.
+    // DEVICE_REMOVE_COMPLETE then DEVICE_NODES_CHANGED.
     bool Unplug(const std::string& path);
     bool IsPresent(const std::string& path) const;
     // How often the interface at path was opened, and how many of those

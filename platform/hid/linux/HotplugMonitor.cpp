@@ -18,9 +18,9 @@ std::optional<std::uint16_t> EventOfAction(const char* action)
         return std::nullopt;
     const std::string_view name(action);
     if (name == "add")
-        return DBT_DEVICEARRIVAL;
+        return DEVICE_ARRIVAL;
     if (name == "remove")
-        return DBT_DEVICEREMOVECOMPLETE;
+        return DEVICE_REMOVE_COMPLETE;
     return std::nullopt; // "change", "bind" and the like add or remove nothing
 }
 
@@ -84,7 +84,7 @@ void HotplugMonitor::ReceivePending()
         if (!eventType)
             continue;
         m_subscribers.Deliver(*eventType);
-        m_subscribers.Deliver(DBT_DEVNODES_CHANGED);
+        m_subscribers.Deliver(DEVICE_NODES_CHANGED);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A udev monitor on the hidraw subsystem with a delivery thread of its own:
-// each "add" becomes DBT_DEVICEARRIVAL, each "remove" DBT_DEVICEREMOVECOMPLETE,
-// each followed by DBT_DEVNODES_CHANGED, to every subscriber in order.
+// each "add" becomes DEVICE_ARRIVAL, each "remove" DEVICE_REMOVE_COMPLETE,
+// each followed by DEVICE_NODES_CHANGED, to every subscriber in order.
 
 #include <memory>
 #include <thread>

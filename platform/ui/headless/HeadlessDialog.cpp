@@ -15,12 +15,12 @@ public:
         m_enabled = enable;
     }
     bool IsWindowEnabled() const override { return m_enabled; }
-    void SetWindowText(const std::string& text) override
+    void SetText(const std::string& text) override
     {
-        Log("SetWindowText", text);
+        Log("SetText", text);
         m_text = text;
     }
-    std::string GetWindowText() const override { return m_text; }
+    std::string GetText() const override { return m_text; }
     void ShowWindow(bool show) override
     {
         Log("ShowWindow", show ? "1" : "0");
@@ -181,9 +181,9 @@ ProgressBar& HeadlessDialog::ProgressItem(int controlId)
     return *m_controls.at(controlId);
 }
 
-void HeadlessDialog::MessageBox(const std::string& text, const std::string& caption)
+void HeadlessDialog::ShowMessageBox(const std::string& text, const std::string& caption)
 {
-    Record("MessageBox " + text + " | " + caption);
+    Record("ShowMessageBox " + text + " | " + caption);
     std::lock_guard lock(m_mutex);
     m_messageBoxes.push_back({text, caption});
 }

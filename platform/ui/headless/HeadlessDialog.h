@@ -69,7 +69,7 @@ public:
     std::vector<MessageBoxRecord> MessageBoxes() const;
     std::vector<FileDialogRecord> FileDialogs() const;
     // Every control call in order, e.g. "1009 EnableWindow 0", "1003 SetPos 42",
-    // "dialog SetWindowText Korvan Update v2.16", "MessageBox Updated successful!".
+    // "dialog SetText Korvan Update v2.16", "ShowMessageBox Updated successful!".
     std::vector<std::string> CallLog() const;
     void ClearCallLog();
     // Whether every control call so far came on the dialog's thread.
@@ -79,7 +79,7 @@ public:
     Window& Self() override;
     Window& Item(int controlId) override;
     ProgressBar& ProgressItem(int controlId) override;
-    void MessageBox(const std::string& text, const std::string& caption) override;
+    void ShowMessageBox(const std::string& text, const std::string& caption) override;
     std::optional<std::string> ChooseFileToOpen(const FileFilter& filter, const std::string& initialFolder) override;
     platform::hid::DeviceEventTarget& DeviceEvents() override;
     void RunOnDialogThread(const std::function<void()>& call) override;

@@ -91,7 +91,7 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     EXPECT_FALSE(protocol.ReadDeviceInfo(model.data(), model.size()));
     EXPECT_TRUE(gamepad->HasLeft());
     testbed->Remove(paths.hidraw);
-    const std::vector<std::uint16_t> removal{DBT_DEVICEREMOVECOMPLETE, DBT_DEVNODES_CHANGED};
+    const std::vector<std::uint16_t> removal{DEVICE_REMOVE_COMPLETE, DEVICE_NODES_CHANGED};
     EXPECT_EQ(events.WaitForEvents(removal.size()), removal);
 
     // Failed, not timed out: the channel knows the gamepad is gone.

@@ -8,9 +8,9 @@ namespace {
 
 using Events = std::vector<std::uint16_t>;
 
-const Events ARRIVAL{DBT_DEVICEARRIVAL, DBT_DEVNODES_CHANGED};
-const Events ARRIVAL_THEN_REMOVAL{DBT_DEVICEARRIVAL, DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVECOMPLETE,
-                                  DBT_DEVNODES_CHANGED};
+const Events ARRIVAL{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED};
+const Events ARRIVAL_THEN_REMOVAL{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_REMOVE_COMPLETE,
+                                  DEVICE_NODES_CHANGED};
 
 // umockdev delivers its uevents to monitors of either source.
 class Hotplug : public UdevTestbedFixture, public ::testing::WithParamInterface<MonitorSource> {
@@ -108,7 +108,7 @@ TEST_P(Hotplug, ASubscriptionEndedInsideADeliveryGetsNothingMore)
 
     testbed.Remove(testbed.Add(GAMEPAD).hidraw);
     EXPECT_EQ(witness.WaitForEvents(ARRIVAL_THEN_REMOVAL.size()), ARRIVAL_THEN_REMOVAL);
-    EXPECT_EQ(selfUnsubscribing.Received(), Events{DBT_DEVICEARRIVAL});
+    EXPECT_EQ(selfUnsubscribing.Received(), Events{DEVICE_ARRIVAL});
 }
 
 INSTANTIATE_TEST_SUITE_P(MonitorSources, Hotplug, ::testing::Values(MonitorSource::Udev, MonitorSource::Kernel),
