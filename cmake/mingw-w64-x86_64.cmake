@@ -16,6 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every program stands alone: no libstdc++, libgcc, winpthread or zlib DLL.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # Windows programs that the build runs (tests) run under Wine.

@@ -22,6 +22,16 @@ packages=(
     fonts-wqy-microhei
     xvfb
     xauth
+    # The Windows programs: cross-built with mingw-w64, tested under Wine.
+    g++-mingw-w64-x86-64-posix
+    gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev
+    wine
+    wine64
+    fonts-wine
+    imagemagick
+    zip
 )
 
 missing=()
