@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/CUpdateApp.h"
 #include "emulator/EmulatorSettings.h"
 #include "emulator/PlugGamepad.h"
 #include "platform/hid/SystemHidBackend.h"
+#include "platform/sys/ParentConsole.h"
+#include "platform/sys/Terminal.h"
 #include "platform/sys/UiLanguage.h"
-#include "platform/ui/qt/QtApplication.h"
+#include "platform/sys/Utf8Arguments.h"
+#include "platform/ui/SystemApplication.h"
 
 namespace {
 
@@ -29,11 +34,16 @@ struct Arguments {
     bool verbose = false;
 };
 
-std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& error)
+bool AsksForHelp(const std::vector<std::string>& arguments)
+{
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](std::string_view a) { return a == "--help" || a == "-h"; });
+}
+
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& given, std::string& error)
 {
     Arguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (const std::string_view argument : given) {
         if (argument == "--verbose") {
             arguments.verbose = true;
         } else if (argument == "--simulate" || argument.starts_with(SIMULATE_WITH)) {
@@ -58,15 +68,21 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string& erro
 int main(int argc, char** argv)
 {
     // Help needs no display: answer it before the window system starts.
-    if (std::any_of(argv + 1, argv + argc, [](std::string_view a) { return a == "--help" || a == "-h"; })) {
+    if (AsksForHelp(platform::sys::Utf8Arguments(argc, argv))) {
+        platform::sys::WriteToParentConsole();
+        const platform::sys::Utf8Console utf8Console;
         std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
         std::fputs(emulator::EmulatorSettingsHelp().c_str(), stdout);
         return 0;
     }
-    // Qt takes its own arguments (-platform and the like) out first.
-    const auto application = platform::ui::qt::MakeQtApplication(argc, argv);
+    // The window system takes its own arguments (Qt's -platform and the like)
+    // out first.
+    const auto application = MakeSystemApplication(argc, argv);
     std::string error;
-    const auto arguments = ParseArguments(argc, argv, error);
+    const auto arguments = ParseArguments(platform::sys::Utf8Arguments(argc, argv), error);
+    if (!arguments || arguments->verbose)
+        platform::sys::WriteToParentConsole();
+    const platform::sys::Utf8Console utf8Console;
     if (!arguments) {
         std::fprintf(stderr, "korvan-update: %s\n%.*s", error.c_str(), static_cast<int>(USAGE.size()), USAGE.data());
         return 2;

@@ -18,3 +18,13 @@ if [ -x "$build/bench/bench_hid_exchange" ]; then
     echo "== one exchange through each HID backend"
     "$build/bench/bench_hid_exchange"
 fi
+if [ -x "$build/bench/bench_wine_hid_exchange" ]; then
+    echo "== one exchange through the Win32 backend under Wine, beside the hidraw backend on the same node"
+    if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v umockdev-wrapper >/dev/null; then
+        cmake --preset windows >/dev/null
+        cmake --build --preset windows --target bench_win32_hid_exchange gamepad-check
+        umockdev-wrapper "$build/bench/bench_wine_hid_exchange"
+    else
+        echo "not measured: the mingw-w64 compilers or umockdev are not installed"
+    fi
+fi

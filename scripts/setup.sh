@@ -32,6 +32,7 @@ packages=(
     fonts-wine
     imagemagick
     zip
+    locales
 )
 
 missing=()

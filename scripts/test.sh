@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, once under ThreadSanitizer, and the Windows
-# programs' tests under Wine.
+# Sets up, builds and runs every test: the Windows programs' tests under Wine,
+# then every test once under AddressSanitizer and UndefinedBehaviorSanitizer
+# and once under ThreadSanitizer. The Windows build comes first: the Linux
+# tests that drive its programs through Wine's HID stack need it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-for preset in asan tsan windows; do
+for preset in windows asan tsan; do
     echo "== tests under the $preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

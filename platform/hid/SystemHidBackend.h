@@ -1,6 +1,6 @@
 #pragma once
 // The HID backend of the machine the program runs on, for the programs to
-// use: hidraw on Linux.
+// use: hidraw on Linux, SetupAPI and hid.dll on Windows.
 
 #include <memory>
 

@@ -27,7 +27,8 @@ public:
 };
 
 // The program's trace output: standard error when the user asked for it
-// (`requested`, or KORVAN_DEBUG set to anything but 0), else silent.
+// (`requested`, or KORVAN_DEBUG set to anything but 0). On Windows the lines
+// also go to an attached debugger (OutputDebugStringW), always.
 std::unique_ptr<DebugOutput> MakeDebugOutput(bool requested);
 
 } // namespace platform::sys

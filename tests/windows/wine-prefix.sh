@@ -20,6 +20,10 @@ start)
     wineserver -w
     # Detached from our output: a test runner waits for every holder of its pipes.
     wineserver -p </dev/null >/dev/null 2>&1
+    # So are the prefix's system processes (services.exe, the device drivers,
+    # plugplay), started here rather than by the first test, whose standard
+    # error they would keep for as long as the server runs.
+    wineboot </dev/null >/dev/null 2>&1
     ;;
 stop)
     wineserver -k 2>/dev/null || true

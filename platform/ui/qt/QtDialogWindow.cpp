@@ -56,7 +56,7 @@ ProgressBar& QtDialogWindow::ProgressItem(int controlId)
     return Dialog().ProgressItem(controlId);
 }
 
-void QtDialogWindow::MessageBox(const std::string& text, const std::string& caption)
+void QtDialogWindow::ShowMessageBox(const std::string& text, const std::string& caption)
 {
     QMessageBox box(QMessageBox::NoIcon, DisplayText(caption), DisplayText(text), QMessageBox::Ok, &Dialog());
     box.exec();

@@ -32,7 +32,7 @@ public:
     Window& Self() override;
     Window& Item(int controlId) override;
     ProgressBar& ProgressItem(int controlId) override;
-    void MessageBox(const std::string& text, const std::string& caption) override;
+    void ShowMessageBox(const std::string& text, const std::string& caption) override;
     std::optional<std::string> ChooseFileToOpen(const FileFilter& filter, const std::string& initialFolder) override;
     platform::hid::DeviceEventTarget& DeviceEvents() override;
     void RunOnDialogThread(const std::function<void()>& call) override;

@@ -74,7 +74,7 @@ void TemplateDialog::AddControl(const res::ControlTemplate& control, const Dialo
     widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
     widget->setGeometry(RectInPixels(units, control.x, control.y, control.width, control.height));
     widget->setHidden(!control.visible);
-    Item(control.id).SetWindowText(std::string(control.text));
+    Item(control.id).SetText(std::string(control.text));
 }
 
 QWidget& TemplateDialog::AddProgressBar(int controlId)

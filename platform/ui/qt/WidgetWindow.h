@@ -1,6 +1,6 @@
 #pragma once
 // A Window over a Qt widget. It keeps the text as it was set, so that
-// GetWindowText gives it back exactly, and hands Qt the text to show.
+// GetText gives it back exactly, and hands Qt the text to show.
 
 #include <QString>
 #include <QWidget>
@@ -27,12 +27,12 @@ public:
 
     void EnableWindow(bool enable) override { m_widget.setEnabled(enable); }
     bool IsWindowEnabled() const override { return m_widget.isEnabled(); }
-    void SetWindowText(const std::string& text) override
+    void SetText(const std::string& text) override
     {
         m_text = text;
         m_showText(DisplayText(text));
     }
-    std::string GetWindowText() const override { return m_text; }
+    std::string GetText() const override { return m_text; }
     void ShowWindow(bool show) override { m_widget.setVisible(show); }
     // The window's own visibility flag: a control shown by the template
     // counts as visible before the dialog itself appears.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using platform::hid::hidraw::UniqueFd;
 
@@ -86,7 +88,11 @@ std::string FuseHidNode::Serve()
         return std::string("making a mount folder: ") + std::strerror(errno);
     if (!m_channel.IsValid())
         return std::string("making an eventfd: ") + std::strerror(errno);
-    UniqueFd fuse(::open("/dev/fuse", O_RDWR | O_CLOEXEC));
+    // The system call itself, not open(): under umockdev-wrapper, the preload
+    // library would take a /dev file opened after the test bed was made for
+    // one of its own and pass the session's reads and writes through the test
+    // bed's thread, which may be waiting for this very server.
+    UniqueFd fuse(static_cast<int>(::syscall(SYS_openat, AT_FDCWD, "/dev/fuse", O_RDWR | O_CLOEXEC)));
     if (!fuse.IsValid())
         return std::string("opening /dev/fuse: ") + std::strerror(errno);
     if (std::string error = m_mount.Attach(m_directory.Path(), fuse.Get()); !error.empty())

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <linux/input.h>
 #include <poll.h>
 #include <sys/stat.h>
+
+#include "GamepadReportDescriptor.h"
 
 namespace {
 
@@ -17,6 +21,20 @@ using platform::hid::emulated::WriteOutcome;
 constexpr fuse_ino_t NODE_INODE = 2;
 // Input reports an open file keeps before the oldest is dropped, as hidraw.
 constexpr std::size_t QUEUE_LIMIT = 64;
+
+template <typename Value>
+std::vector<std::uint8_t> BytesOf(const Value& value)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    return {bytes, bytes + sizeof value};
+}
+
+// HIDIOCGRAWNAME(len) for any length: the buffer size is part of the number.
+bool IsRawNameRequest(unsigned int command)
+{
+    const unsigned int anyLength = static_cast<unsigned int>(HIDIOCGRAWNAME(0));
+    return (command & ~(_IOC_SIZEMASK << _IOC_SIZESHIFT)) == anyLength;
+}
 
 struct stat AttributesOf(fuse_ino_t inode)
 {
@@ -155,20 +173,40 @@ void HidNodeDevice::Ioctl(fuse_req_t request, unsigned int command, std::size_t 
             return;
         }
     }
-    // FUSE passes an ioctl on with the buffer size its number encodes.
-    if (command != static_cast<unsigned int>(HIDIOCGRAWINFO)) {
+    // FUSE passes an ioctl on with the buffer size its number encodes: the
+    // answer may fill that much at most.
+    std::vector<std::uint8_t> answer;
+    int result = 0;
+    if (command == static_cast<unsigned int>(HIDIOCGRAWINFO)) {
+        hidraw_devinfo info{};
+        info.bustype = BUS_USB;
+        info.vendor = static_cast<std::int16_t>(m_ids.vendorId);
+        info.product = static_cast<std::int16_t>(m_ids.productId);
+        answer = BytesOf(info);
+    } else if (command == static_cast<unsigned int>(HIDIOCGRDESCSIZE)) {
+        answer = BytesOf(static_cast<int>(GamepadReportDescriptor().size()));
+    } else if (command == static_cast<unsigned int>(HIDIOCGRDESC)) {
+        // The size field, then only as many bytes as the descriptor has.
+        const auto descriptor = GamepadReportDescriptor();
+        answer = BytesOf(static_cast<std::uint32_t>(descriptor.size()));
+        answer.insert(answer.end(), descriptor.begin(), descriptor.end());
+        std::lock_guard lock(m_mutex);
+        ++m_descriptorsHandedOver;
+    } else if (IsRawNameRequest(command)) {
+        // As hidraw: the name with its terminating zero, cut to the buffer;
+        // the result is the length handed over.
+        answer.assign(std::begin(NAME), std::end(NAME));
+        answer.resize(std::min(answer.size(), outSize));
+        result = static_cast<int>(answer.size());
+    } else {
         fuse_reply_err(request, ENOTTY);
         return;
     }
-    hidraw_devinfo info{};
-    if (outSize < sizeof info) {
+    if (outSize < answer.size()) {
         fuse_reply_err(request, EINVAL);
         return;
     }
-    info.bustype = BUS_USB;
-    info.vendor = static_cast<std::int16_t>(m_ids.vendorId);
-    info.product = static_cast<std::int16_t>(m_ids.productId);
-    fuse_reply_ioctl(request, 0, &info, sizeof info);
+    fuse_reply_ioctl(request, result, answer.data(), answer.size());
 }
 
 void HidNodeDevice::Release(fuse_req_t request, const fuse_file_info* file)
@@ -193,6 +231,18 @@ void HidNodeDevice::Unplug()
         open.blockedReads.clear();
         WakePollerLocked(open);
     }
+}
+
+int HidNodeDevice::Opens() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_nextFileHandle - 1);
+}
+
+int HidNodeDevice::DescriptorsHandedOver() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_descriptorsHandedOver;
 }
 
 int HidNodeDevice::PollWaits() const

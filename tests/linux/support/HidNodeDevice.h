@@ -7,7 +7,9 @@
 //   moment it was opened, each report without a report ID (64 data bytes);
 //   read() takes one report, blocks for one or fails with EAGAIN under
 //   O_NONBLOCK; poll() tells POLLIN and wakes a waiting poller;
-// - HIDIOCGRAWINFO tells the bus and the IDs;
+// - HIDIOCGRAWINFO tells the bus and the IDs, HIDIOCGRDESCSIZE and
+//   HIDIOCGRDESC the report descriptor (GamepadReportDescriptor),
+//   HIDIOCGRAWNAME the name; every other ioctl fails with ENOTTY;
 // - once unplugged: write() and ioctl() fail with ENODEV, read() and poll()
 //   still hand over what was queued, then read() fails with EIO and poll()
 //   reports POLLERR | POLLHUP.
@@ -31,6 +33,7 @@
 class HidNodeDevice {
 public:
     static constexpr char FILE_NAME[] = "hidraw";
+    static constexpr char NAME[] = "Korvan emulated gamepad";
 
     // Unplugging detaches `mount`.
     HidNodeDevice(std::shared_ptr<platform::hid::emulated::DeviceModel> model, platform::hid::DeviceIds ids,
@@ -50,6 +53,11 @@ public:
     // The device leaves: the file disappears, open ones fail from now on
     // (blocked reads at once).
     void Unplug();
+
+    // Files opened on the device and report descriptors handed over so far:
+    // how far a HID stack that did not take up the device got.
+    int Opens() const;
+    int DescriptorsHandedOver() const;
 
     // Polls that went to sleep waiting on this device so far.
     int PollWaits() const;
@@ -85,4 +93,5 @@ private:
     std::uint64_t m_nextFileHandle = 1;
     bool m_present = true;
     int m_pollWaits = 0;
+    int m_descriptorsHandedOver = 0;
 };

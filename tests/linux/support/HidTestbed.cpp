@@ -63,7 +63,7 @@ bool HidTestbed::PreloadActive()
     return preload != nullptr && std::string_view(preload).find("libumockdev-preload") != std::string_view::npos;
 }
 
-TestbedPaths HidTestbed::Add(const TestbedHidDevice& device)
+TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& nodeTarget)
 {
     const unsigned vendorId = device.ids ? device.ids->vendorId : 0;
     const unsigned productId = device.ids ? device.ids->productId : 0;
@@ -80,7 +80,12 @@ TestbedPaths HidTestbed::Add(const TestbedHidDevice& device)
         text += "E: HID_ID=0003:0000" + vendor + ":0000" + product + "\n";
     // A sibling of another subsystem, which a hidraw search must pass over.
     text += "\nP: " + paths.hid + "/input/input" + number + "\nE: SUBSYSTEM=input\n\n";
-    text += "P: " + paths.hidraw + "\nN: hidraw" + number + "\nE: SUBSYSTEM=hidraw\nE: MAJOR=" +
+    // umockdev makes a node of its own for an "N:" line, in place of any
+    // that is already there.
+    const bool pointed = !nodeTarget.empty();
+    if (pointed && !PointNodeAt(device.hidrawNumber, nodeTarget))
+        return {};
+    text += "P: " + paths.hidraw + (pointed ? "" : "\nN: hidraw" + number) + "\nE: SUBSYSTEM=hidraw\nE: MAJOR=" +
             std::to_string(HIDRAW_MAJOR) + "\nE: MINOR=" + number + "\nE: DEVNAME=hidraw" + number + "\n";
 
     GError* error = nullptr;
@@ -111,6 +116,7 @@ bool HidTestbed::PointNodeAt(int hidrawNumber, const std::string& target)
     gchar* root = umockdev_testbed_get_root_dir(m_testbed.get());
     const std::string node = std::string(root) + devnode;
     g_free(root);
+    g_mkdir_with_parents(node.substr(0, node.rfind('/')).c_str(), 0755);
     ::unlink(node.c_str());
     if (::symlink(target.c_str(), node.c_str()) != 0)
         return false;

@@ -32,18 +32,19 @@ public:
     static bool PreloadActive();
 
     // Plugs in the USB device, its interface, hid device and hidraw device:
-    // udev monitors get an "add" uevent for each.
-    TestbedPaths Add(const TestbedHidDevice& device);
+    // udev monitors get an "add" uevent for each. With a `nodeTarget`,
+    // /dev/hidrawN leads to that file (see PointNodeAt) before the device is
+    // announced, so that a monitor never opens anything else.
+    TestbedPaths Add(const TestbedHidDevice& device, const std::string& nodeTarget = {});
     // Sends a uevent ("add", "remove", ...) for a device to udev monitors.
     void Uevent(const std::string& sysfsPath, const char* action);
     // Unplugs a device added with Add, as the kernel announces it.
     void Remove(const std::string& sysfsPath);
     // Makes /dev/hidrawN lead to `target`: opens, reads, writes, polls and
     // ioctls reach that file. false when it could not be done.
-    // umockdev serves ioctls of its nodes from a thread of the test bed, so
-    // when `target` is served by this process too, it must have opened
-    // /dev/fuse before the test bed was made: else the server's own traffic
-    // would wait for that thread while it waits for the server.
+    // umockdev passes the reads, writes and ioctls of /dev files through a
+    // thread of the test bed, so when `target` is served by this process too
+    // (FuseHidNode), the server's own traffic must not go that way.
     bool PointNodeAt(int hidrawNumber, const std::string& target);
 
 private:

@@ -6,10 +6,10 @@
 #include "FuseHidNode.h"
 #include "PrivateMountNamespace.h"
 #include "Recorders.h"
+#include "ShippedImage.h"
 #include "TempFile.h"
 #include "WaitingEventTarget.h"
 #include "emulator/GamepadEmulator.h"
-#include "emulator/SampleImage.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 #include "update/ByteOrder.h"
 #include "update/UpdateProtocol.h"
@@ -47,7 +47,7 @@ protected:
 
     std::shared_ptr<emulator::GamepadEmulator> gamepad;
     std::unique_ptr<FuseHidNode> node;
-    std::optional<HidTestbed> testbed; // made after the node (see PointNodeAt)
+    std::optional<HidTestbed> testbed;
     TestbedPaths paths;
     LinuxHidBackend backend;
     WaitingEventTarget events;
@@ -99,15 +99,6 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     EXPECT_EQ(hid.ReadReport(data.data(), static_cast<std::uint8_t>(data.size())), READ_REPORT_FAILED);
     EXPECT_EQ(hid.WriteReport(data.data(), static_cast<std::uint8_t>(data.size())), 0);
     EXPECT_EQ(hid.DetectDevice(), 0);
-}
-
-// An image as a vendor ships it: a sample's bytes without the sample's mark,
-// which korvan-flash never writes to a real gamepad.
-std::vector<std::uint8_t> ShippedImage(std::uint32_t imageBytes)
-{
-    auto bytes = emulator::MakeSampleImage({.imageBytes = imageBytes});
-    std::fill(bytes.begin() + 16, bytes.begin() + FIRMWARE_HEADER_SIZE, 0);
-    return bytes;
 }
 
 TEST_F(EndToEnd, KorvanFlashUpdatesTheGamepadItFindsThroughHidraw)

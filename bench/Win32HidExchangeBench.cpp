@@ -1,0 +1,32 @@
+// Host cost of one exchange through the system's HID backend (the Win32 one
+// in the Windows build), with the first gamepad found. A plain timing loop:
+// Google Benchmark is not built for Windows here. bench_wine_hid_exchange
+// runs it under Wine beside the Linux backend on the same gamepad.
+//
+//   bench_win32_hid_exchange [EXCHANGES]
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ExchangeTiming.h"
+#include "platform/hid/SystemHidBackend.h"
+
+int main(int argc, char** argv)
+{
+    const int exchanges = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const auto backend = MakeSystemHidBackend();
+    platform::sys::SilentDebugOutput debugOutput;
+    CHid hid(*backend, debugOutput);
+    if (hid.DetectDevice() != 1) {
+        std::fprintf(stderr, "no gamepad found\n");
+        return 1;
+    }
+    const auto timing = TimeExchanges(hid, exchanges);
+    if (!timing) {
+        std::fprintf(stderr, "the gamepad at %s did not answer\n", hid.DevicePath().c_str());
+        return 1;
+    }
+    std::printf("%s\n", TimingLine(*timing).c_str());
+    return 0;
+}

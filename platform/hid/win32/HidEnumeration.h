@@ -1,0 +1,14 @@
+#pragma once
+// The HID interfaces present, as SetupAPI lists the HID device interface class.
+
+#include <vector>
+
+#include "platform/hid/HidBackend.h"
+
+namespace platform::hid::win32 {
+
+// In SetupAPI's order; path is the interface's device path in UTF-8, which
+// OpenHidInterface takes. knownIds come from the path where it names them.
+std::vector<InterfaceInfo> ListHidInterfaces();
+
+} // namespace platform::hid::win32

@@ -1,0 +1,14 @@
+#pragma once
+// A windowed Windows program has no console of its own: what it prints is
+// lost unless its output was redirected. This sends standard output and error
+// that were not redirected to the console of the program that started it,
+// when it has one. Elsewhere it does nothing.
+//
+// Once attached, the program also shares that console's Ctrl+C: call it only
+// when there is something to print.
+
+namespace platform::sys {
+
+void WriteToParentConsole();
+
+} // namespace platform::sys

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and packs them with a short guide into
+# build/windows/korvan-update-VERSION-windows-x64.zip: two programs that run
+# as they are, without installer or driver.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target korvan-update korvan-flash
+build=build/windows
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name=korvan-update-$version-windows-x64
+stage=$build/package/$name
+
+rm -rf "$build/package" "$build/$name.zip"
+mkdir -p "$stage"
+# The symbols stay in the build tree; the programs ship without them.
+for program in korvan-update korvan-flash; do
+    x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
+done
+# Line ends for Notepad.
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+(cd "$build/package" && cmake -E tar cf "../$name.zip" --format=zip "$name")
+echo "$build/$name.zip"

@@ -1,0 +1,16 @@
+#pragma once
+// An image as a vendor ships it: a sample's bytes without the sample's mark,
+// which korvan-flash never writes to a real gamepad.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "emulator/SampleImage.h"
+
+inline std::vector<std::uint8_t> ShippedImage(std::uint32_t imageBytes)
+{
+    auto bytes = emulator::MakeSampleImage({.imageBytes = imageBytes});
+    std::fill(bytes.begin() + 16, bytes.begin() + FIRMWARE_HEADER_SIZE, 0);
+    return bytes;
+}

@@ -1,0 +1,95 @@
+// The backend on Wine's HID stack, which presents virtual HID devices of its own.
+
+#include <gtest/gtest.h>
+
+#include "platform/hid/win32/Win32HidBackend.h"
+
+using platform::hid::Access;
+using platform::hid::DeviceEventTarget;
+using platform::hid::OpenError;
+using platform::hid::win32::Win32HidBackend;
+
+namespace {
+
+class IgnoredEvents final : public DeviceEventTarget {
+public:
+    void OnDeviceEvent(std::uint16_t) override {}
+};
+
+} // namespace
+
+TEST(Win32HidBackend, ListsThePresentInterfacesWithTheIdsTheyAnswerWhenOpened)
+{
+    Win32HidBackend backend;
+    const auto interfaces = backend.ListInterfaces();
+    ASSERT_FALSE(interfaces.empty()) << "Wine presents HID devices of its own";
+    std::size_t opened = 0;
+    for (const auto& listed : interfaces) {
+        SCOPED_TRACE(listed.path);
+        const auto probe = backend.Open(listed.path, Access::ReadWrite);
+        if (!probe.handle)
+            continue; // held by another program of the prefix
+        ++opened;
+        const auto ids = probe.handle->Ids();
+        ASSERT_TRUE(ids.has_value());
+        if (listed.knownIds) {
+            EXPECT_EQ(*listed.knownIds, *ids);
+        }
+    }
+    EXPECT_GT(opened, 0u);
+}
+
+TEST(Win32HidBackend, OpensEachKindOfAccessOnAListedInterface)
+{
+    Win32HidBackend backend;
+    const auto interfaces = backend.ListInterfaces();
+    ASSERT_FALSE(interfaces.empty());
+    for (const Access access : {Access::ReadWrite, Access::WriteOnly, Access::ReadOnly}) {
+        const auto opened = backend.Open(interfaces.front().path, access);
+        EXPECT_EQ(opened.error, OpenError::None);
+        EXPECT_NE(opened.handle, nullptr);
+    }
+}
+
+TEST(Win32HidBackend, FindsNothingAtAPathThatDoesNotExist)
+{
+    Win32HidBackend backend;
+    const std::string missing = R"(\\?\hid#vid_0000&pid_0000#0&0000&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030})";
+    const auto opened = backend.Open(missing, Access::ReadWrite);
+    EXPECT_EQ(opened.handle, nullptr);
+    EXPECT_EQ(opened.error, OpenError::NotFound);
+}
+
+TEST(Win32HidBackend, SubscribesAndUnsubscribesCleanly)
+{
+    Win32HidBackend backend;
+    IgnoredEvents first;
+    IgnoredEvents second;
+    auto firstSubscription = backend.Subscribe(first);
+    auto secondSubscription = backend.Subscribe(second);
+    EXPECT_NE(firstSubscription, nullptr);
+    EXPECT_NE(secondSubscription, nullptr);
+    firstSubscription.reset();
+    secondSubscription.reset();
+}
+
+TEST(Win32HidBackend, EndsItsDeliveryThreadWhenItGoes)
+{
+    IgnoredEvents target;
+    auto backend = std::make_unique<Win32HidBackend>();
+    auto subscription = backend->Subscribe(target);
+    ASSERT_NE(subscription, nullptr);
+    subscription.reset();
+    backend.reset();
+}
+
+TEST(Win32HidBackend, WatchesInSeveralBackendsAtOnce)
+{
+    Win32HidBackend first;
+    Win32HidBackend second;
+    IgnoredEvents target;
+    const auto firstSubscription = first.Subscribe(target);
+    const auto secondSubscription = second.Subscribe(target);
+    EXPECT_NE(firstSubscription, nullptr);
+    EXPECT_NE(secondSubscription, nullptr);
+}

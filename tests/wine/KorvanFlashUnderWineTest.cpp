@@ -1,0 +1,171 @@
+// korvan-flash.exe of the windows preset's build under Wine, finding and
+// updating emulated gamepads through Wine's own HID stack (see
+// WineGamepadRig). One rig, prefix and wineserver serve every case; each
+// case plugs its own gamepad.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "ShippedImage.h"
+#include "TempFile.h"
+#include "WineGamepadRig.h"
+#include "cli/ExitStatus.h"
+#include "update/CommandFrame.h"
+
+namespace {
+
+constexpr std::uint32_t IMAGE_BYTES = 10 * 1024;
+constexpr std::chrono::seconds WAIT_NOTICE_PATIENCE{60};
+
+std::string Lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::size_t LineCount(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class KorvanFlashUnderWine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        skipReason = WineGamepadRig::UnavailableReason();
+        for (const std::string& program : {KorvanFlash(), GamepadCheckProgram()})
+            if (skipReason.empty() && !std::filesystem::exists(program))
+                skipReason = program + " is not built: build the windows preset (or set KORVAN_WINDOWS_BUILD_DIR)";
+        if (!skipReason.empty())
+            return;
+        RigStart started = WineGamepadRig::Start(KORVAN_WINE_ROOT);
+        rig = std::move(started.rig);
+        startError = started.error;
+    }
+
+    static void TearDownTestSuite() { rig.reset(); }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        ASSERT_TRUE(rig) << startError;
+    }
+
+    // Each case starts with Wine rid of the gamepads of the one before.
+    void TearDown() override
+    {
+        if (!gamepad)
+            return;
+        gamepad.reset();
+        const ProgramRun awaited = rig->AwaitGamepads(0);
+        EXPECT_EQ(awaited.status, 0) << awaited.failure << awaited.out << awaited.err;
+    }
+
+    static std::string KorvanFlash() { return WindowsBuildDir() + "/korvan-flash.exe"; }
+
+    // Plugs a gamepad and returns once Windows programs find it answering.
+    void PlugAndAwait(std::string_view settings)
+    {
+        Plug(settings);
+        if (HasFatalFailure())
+            return;
+        const ProgramRun awaited = rig->AwaitGamepads(1);
+        ASSERT_EQ(awaited.status, 0) << awaited.failure << awaited.out << awaited.err << gamepad->NodeActivity();
+    }
+
+    void Plug(std::string_view settings)
+    {
+        RigPlug plugged = rig->Plug(settings);
+        ASSERT_TRUE(plugged.gamepad) << plugged.error;
+        gamepad = std::move(plugged.gamepad);
+    }
+
+    ProgramRun Flash(const std::vector<std::string>& arguments) { return rig->Wine().Run(KorvanFlash(), arguments); }
+
+    static inline std::unique_ptr<WineGamepadRig> rig;
+    static inline std::string skipReason;
+    static inline std::string startError;
+    std::unique_ptr<RigGamepad> gamepad;
+};
+
+TEST_F(KorvanFlashUnderWine, ListFindsTheGamepadAndNoneOfWinesOwnHidDevices)
+{
+    PlugAndAwait("");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ProgramRun run = Flash({"list"});
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Updated)) << run.failure << run.err;
+    EXPECT_EQ(LineCount(run.out), 1u) << run.out;
+    EXPECT_NE(Lowercase(run.out).find("vid_4e51&pid_0b73"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("model 0x1C41"), std::string::npos) << run.out;
+    EXPECT_EQ(Lowercase(run.out).find("vid_845e"), std::string::npos) << run.out;
+}
+
+TEST_F(KorvanFlashUnderWine, ListWithoutTheGamepadTakesNoneOfWinesOwnHidDevicesForIt)
+{
+    const ProgramRun run = Flash({"list"});
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::NoGamepad)) << run.failure << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("No gamepad in update mode found."), std::string::npos) << run.err;
+}
+
+TEST_F(KorvanFlashUnderWine, UpdateWritesTheImageIntoTheGamepadsFlash)
+{
+    PlugAndAwait("");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto bytes = ShippedImage(IMAGE_BYTES);
+    TempFile image(bytes);
+
+    const ProgramRun run = Flash({"update", WineSession::WindowsPath(image.Path().string())});
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Updated)) << run.failure << run.out << run.err;
+    const auto flash = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(gamepad->Emulator().HasLeft()) << "told to end the update";
+}
+
+TEST_F(KorvanFlashUnderWine, AGamepadPulledOutWhileWritingFailsTheUpdateAtThatChunk)
+{
+    PlugAndAwait("unplug=write@20");
+    ASSERT_FALSE(HasFatalFailure());
+    TempFile image(ShippedImage(IMAGE_BYTES));
+
+    const ProgramRun run = Flash({"update", WineSession::WindowsPath(image.Path().string())});
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::DeviceFailed)) << run.failure << run.out << run.err;
+    EXPECT_NE(run.err.find("the chunk at flash offset 0x00036A (chunk 20)"), std::string::npos) << run.err;
+    EXPECT_TRUE(gamepad->Emulator().HasLeft());
+    EXPECT_EQ(gamepad->Emulator().FramesReceived(CMD_SAVE_HEAD), 0u);
+}
+
+TEST_F(KorvanFlashUnderWine, WaitFindsAGamepadPluggedAfterTheCommandStarted)
+{
+    const auto bytes = ShippedImage(IMAGE_BYTES);
+    TempFile image(bytes);
+
+    const auto flash =
+        rig->Wine().Launch(KorvanFlash(), {"update", "--wait=20", WineSession::WindowsPath(image.Path().string())});
+    ASSERT_TRUE(flash->WaitForOutput("Waiting for the gamepad", WAIT_NOTICE_PATIENCE))
+        << flash->Wait(std::chrono::seconds(0)).out;
+    Plug("");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ProgramRun run = flash->Wait(WineSession::PROGRAM_PATIENCE);
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Updated)) << run.failure << run.out << run.err;
+    const auto written = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+}
+
+TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
+{
+    PlugAndAwait("");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ProgramRun run = rig->Wine().Run(GamepadCheckProgram(), {"quiet-read"});
+    EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
+    EXPECT_EQ(run.out, "ReadReport gave 258; the destination is unchanged; the next request is answered\n");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// gamepad-check: what the Wine rig asks of Wine's HID stack from the Windows
+// side, through the system's HID backend and the gamepad channel (CHid).
+//
+//   gamepad-check await COUNT  waits until exactly COUNT interfaces are the
+//                              gamepad; with one or more, makes one exchange
+//                              with it (Wine's first after it starts a device
+//                              is slow)
+//   gamepad-check quiet-read   a read with no request pending times out and
+//                              leaves its destination as it was; the next
+//                              answer is still read whole
+//
+// Exit status 0 when so, 1 when not, 2 for a usage error; one line on
+// standard output tells what was seen.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "hid/CHid.h"
+#include "platform/hid/SystemHidBackend.h"
+#include "update/GamepadModel.h"
+#include "update/UpdateProtocol.h"
+
+namespace {
+
+constexpr std::chrono::seconds AWAIT_PATIENCE{20};
+constexpr std::chrono::milliseconds LIST_INTERVAL{50};
+constexpr int MODEL_QUERIES = 25; // 200 ms each at most
+constexpr std::uint8_t UNTOUCHED = 0xA5;
+
+struct Channel {
+    std::unique_ptr<platform::hid::HidBackend> backend = MakeSystemHidBackend();
+    platform::sys::SilentDebugOutput debugOutput;
+    CHid hid{*backend, debugOutput};
+    CUpdateProtocol protocol{hid};
+};
+
+int GamepadsListed(Channel& channel)
+{
+    const auto interfaces = channel.backend->ListInterfaces();
+    return static_cast<int>(std::count_if(interfaces.begin(), interfaces.end(), [&](const auto& candidate) {
+        return channel.hid.SelectDevice(candidate.path) == 1;
+    }));
+}
+
+int Await(int count)
+{
+    Channel channel;
+    const auto deadline = std::chrono::steady_clock::now() + AWAIT_PATIENCE;
+    int listed = GamepadsListed(channel);
+    while (listed != count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(LIST_INTERVAL);
+        listed = GamepadsListed(channel);
+    }
+    if (listed != count) {
+        std::printf("%d gamepads listed, not %d\n", listed, count);
+        return 1;
+    }
+    if (count == 0) {
+        std::printf("no gamepad listed\n");
+        return 0;
+    }
+    if (channel.hid.DetectDevice() != 1 || channel.hid.OpenDevice() != 1) {
+        std::printf("the gamepad is listed but does not open\n");
+        return 1;
+    }
+    const auto model = QueryModelCode(channel.protocol, MODEL_QUERIES);
+    if (!model) {
+        std::printf("the gamepad at %s does not answer\n", channel.hid.DevicePath().c_str());
+        return 1;
+    }
+    std::printf("%d gamepads listed; the one at %s answers model 0x%04X\n", count, channel.hid.DevicePath().c_str(),
+                *model);
+    return 0;
+}
+
+int QuietRead()
+{
+    Channel channel;
+    if (channel.hid.DetectDevice() != 1 || channel.hid.OpenDevice() != 1) {
+        std::printf("no gamepad to open\n");
+        return 1;
+    }
+    std::array<std::uint8_t, platform::hid::REPORT_BYTES - 1> destination;
+    destination.fill(UNTOUCHED);
+    const std::uint32_t result =
+        channel.hid.ReadReport(destination.data(), static_cast<std::uint8_t>(destination.size()));
+    const bool untouched =
+        std::all_of(destination.begin(), destination.end(), [](std::uint8_t byte) { return byte == UNTOUCHED; });
+    std::array<std::uint8_t, 2> model{};
+    const bool answered = channel.protocol.ReadDeviceInfo(model.data(), static_cast<std::uint32_t>(model.size()));
+    std::printf("ReadReport gave %u; the destination is %s; the next request %s\n", result,
+                untouched ? "unchanged" : "changed", answered ? "is answered" : "is not answered");
+    return result == READ_REPORT_TIMEOUT && untouched && answered ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "await" && argc == 3)
+        return Await(std::atoi(argv[2]));
+    if (command == "quiet-read" && argc == 2)
+        return QuietRead();
+    std::fprintf(stderr, "usage: gamepad-check await COUNT | quiet-read\n");
+    return 2;
+}
