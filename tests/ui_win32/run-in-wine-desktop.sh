@@ -74,7 +74,9 @@ trap 'rm -f "$log"' EXIT
 wine explorer "/desktop=korvan-$$,800x600" "$@" >"$log" 2>&1 &
 program=$!
 while kill -0 "$program" 2>/dev/null; do
-    [ -z "$shots" ] || take_requested_screenshots
+    if [ -n "$shots" ]; then
+        take_requested_screenshots
+    fi
     sleep 0.05
 done
 wait "$program" || true

@@ -1,12 +1,13 @@
-// korvan-flash.exe of the windows preset's build under Wine, finding and
-// updating emulated gamepads through Wine's own HID stack (see
-// WineGamepadRig). One rig, prefix and wineserver serve every case; each
+// korvan-flash.exe and korvan-update.exe of the windows preset's build under
+// Wine, finding and updating emulated gamepads through Wine's own HID stack
+// (see WineGamepadRig). One rig, prefix and wineserver serve every case; each
 // case plugs its own gamepad.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ShippedImage.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr std::uint32_t IMAGE_BYTES = 10 * 1024;
 constexpr std::chrono::seconds WAIT_NOTICE_PATIENCE{60};
+// The dialog's first showing also starts Wine's desktop.
+constexpr std::chrono::seconds DIALOG_START_PATIENCE{60};
+constexpr std::chrono::seconds UPDATE_BUTTON_PATIENCE{30};
 
 std::string Lowercase(std::string text)
 {
@@ -66,6 +70,7 @@ protected:
     }
 
     static std::string KorvanFlash() { return WindowsBuildDir() + "/korvan-flash.exe"; }
+    static std::string KorvanUpdate() { return WindowsBuildDir() + "/korvan-update.exe"; }
 
     // Plugs a gamepad and returns once Windows programs find it answering.
     void PlugAndAwait(std::string_view settings)
@@ -85,6 +90,15 @@ protected:
     }
 
     ProgramRun Flash(const std::vector<std::string>& arguments) { return rig->Wine().Run(KorvanFlash(), arguments); }
+
+    // Waits until korvan-update's dialog shows its USB_Update button
+    // "enabled" or "disabled".
+    void ExpectUpdateButton(const std::string& state, std::chrono::seconds patience)
+    {
+        const ProgramRun run =
+            rig->Wine().Run(GamepadCheckProgram(), {"dialog-button", state, std::to_string(patience.count())});
+        EXPECT_EQ(run.status, 0) << "waiting for the button " << state << ": " << run.failure << run.out << run.err;
+    }
 
     static inline std::unique_ptr<WineGamepadRig> rig;
     static inline std::string skipReason;
@@ -166,6 +180,28 @@ TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
     const ProgramRun run = rig->Wine().Run(GamepadCheckProgram(), {"quiet-read"});
     EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
     EXPECT_EQ(run.out, "ReadReport gave 258; the destination is unchanged; the next request is answered\n");
+}
+
+TEST_F(KorvanFlashUnderWine, TheUpdateDialogEnablesItsButtonWhileTheGamepadIsPlugged)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display for korvan-update's dialog: run the program under xvfb-run";
+    if (!std::filesystem::exists(KorvanUpdate()))
+        GTEST_SKIP() << KorvanUpdate() << " is not built: build the windows preset";
+    const auto updater = rig->Wine().Launch(KorvanUpdate(), {});
+    ExpectUpdateButton("disabled", DIALOG_START_PATIENCE);
+    ASSERT_FALSE(HasFailure()) << updater->Wait(std::chrono::seconds(0)).err;
+
+    Plug("");
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectUpdateButton("enabled", UPDATE_BUTTON_PATIENCE);
+    gamepad.reset();
+    ExpectUpdateButton("disabled", UPDATE_BUTTON_PATIENCE);
+
+    const ProgramRun closed = rig->Wine().Run(GamepadCheckProgram(), {"close-dialog"});
+    EXPECT_EQ(closed.status, 0) << closed.failure << closed.out << closed.err;
+    const ProgramRun run = updater->Wait(WineSession::PROGRAM_PATIENCE);
+    EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // gamepad-check: what the Wine rig asks of Wine's HID stack from the Windows
-// side, through the system's HID backend and the gamepad channel (CHid).
+// side, through the system's HID backend and the gamepad channel (CHid), and
+// what korvan-update's dialog shows, read from its windows.
 //
 //   gamepad-check await COUNT  waits until exactly COUNT interfaces are the
 //                              gamepad; with one or more, makes one exchange
@@ -8,6 +9,10 @@
 //   gamepad-check quiet-read   a read with no request pending times out and
 //                              leaves its destination as it was; the next
 //                              answer is still read whole
+//   gamepad-check dialog-button enabled|disabled SECONDS
+//                              waits until korvan-update's dialog shows its
+//                              USB_Update button so
+//   gamepad-check close-dialog closes korvan-update's dialog
 //
 // Exit status 0 when so, 1 when not, 2 for a usage error; one line on
 // standard output tells what was seen.
@@ -21,8 +26,15 @@
 #include <string>
 #include <thread>
 
+#include <windows.h>
+
+#include "DesktopWindows.h"
+#include "app/UiText.h"
 #include "hid/CHid.h"
 #include "platform/hid/SystemHidBackend.h"
+#include "platform/sys/win32/WideText.h"
+#include "res/DialogTemplate.h"
+#include "res/StringTable.h"
 #include "update/GamepadModel.h"
 #include "update/UpdateProtocol.h"
 
@@ -99,6 +111,44 @@ int QuietRead()
     return result == READ_REPORT_TIMEOUT && untouched && answered ? 0 : 1;
 }
 
+// korvan-update's dialog, known by its English title and its button; null
+// while it is not shown.
+HWND FindUpdateDialog()
+{
+    const auto title = res::LoadStringResource(res::ENGLISH_TEXT_BASE + TEXT_WINDOW_TITLE);
+    const HWND dialog = ::FindWindowW(L"#32770", platform::sys::win32::WideFromUtf8(title.value_or("")).c_str());
+    return dialog && ::IsWindowVisible(dialog) && ::GetDlgItem(dialog, res::IDC_USB_UPDATE) ? dialog : nullptr;
+}
+
+int AwaitDialogButton(bool enabled, std::chrono::seconds patience)
+{
+    HWND dialog = nullptr;
+    bool buttonEnabled = false;
+    const bool matched = WaitUntil(
+        [&] {
+            dialog = FindUpdateDialog();
+            buttonEnabled = dialog && ::IsWindowEnabled(::GetDlgItem(dialog, res::IDC_USB_UPDATE));
+            return dialog && buttonEnabled == enabled;
+        },
+        patience);
+    if (!dialog)
+        std::printf("no dialog of korvan-update shown\n");
+    else
+        std::printf("the dialog's USB_Update button is %s\n", buttonEnabled ? "enabled" : "disabled");
+    return matched ? 0 : 1;
+}
+
+int CloseDialog()
+{
+    const HWND dialog = FindUpdateDialog();
+    if (!dialog || !::PostMessageW(dialog, WM_CLOSE, 0, 0)) {
+        std::printf("no dialog of korvan-update to close\n");
+        return 1;
+    }
+    std::printf("asked the dialog to close\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +158,12 @@ int main(int argc, char** argv)
         return Await(std::atoi(argv[2]));
     if (command == "quiet-read" && argc == 2)
         return QuietRead();
-    std::fprintf(stderr, "usage: gamepad-check await COUNT | quiet-read\n");
+    const std::string buttonState = argc > 2 ? argv[2] : "";
+    if (command == "dialog-button" && argc == 4 && (buttonState == "enabled" || buttonState == "disabled"))
+        return AwaitDialogButton(buttonState == "enabled", std::chrono::seconds(std::atoi(argv[3])));
+    if (command == "close-dialog" && argc == 2)
+        return CloseDialog();
+    std::fprintf(stderr, "usage: gamepad-check await COUNT | quiet-read | dialog-button enabled|disabled SECONDS | "
+                         "close-dialog\n");
     return 2;
 }
