@@ -8,15 +8,20 @@ namespace res {
 
 namespace {
 
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
 std::string StyleList(const std::vector<std::string_view>& styles)
 {
-    std::string list;
-    for (const std::string_view style : styles) {
-        if (!list.empty())
-            list += " | ";
-        list += style;
-    }
-    return list;
+    return Joined(std::vector<std::string>(styles.begin(), styles.end()), " | ");
 }
 
 std::string DialogStyles(const DialogTemplate& dialog)
@@ -65,13 +70,10 @@ std::string ControlStyles(const ControlTemplate& control)
 
 std::string Numbers(std::initializer_list<int> numbers)
 {
-    std::string text;
-    for (const int number : numbers) {
-        if (!text.empty())
-            text += ", ";
-        text += std::to_string(number);
-    }
-    return text;
+    std::vector<std::string> parts;
+    for (const int number : numbers)
+        parts.push_back(std::to_string(number));
+    return Joined(parts, ", ");
 }
 
 } // namespace
