@@ -9,6 +9,8 @@ enum class ExitStatus : int {
     FileRefused = 4,     // another model's image, no image bytes, does not fit
     NoGamepad = 5,
     NoPermission = 6,
+    CannotWrite = 7,     // a file the command writes (sample, --trace) cannot be written
+    Interrupted = 130,   // stopped by Ctrl-C or a termination request
 };
 
 inline int ExitCode(ExitStatus status)

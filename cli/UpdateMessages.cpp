@@ -9,18 +9,74 @@ namespace {
 
 constexpr std::string_view RETRY = " Reconnect the gamepad in update mode and run the update again.";
 
-std::string During(const UpdateReport& report)
+bool RefusedForSpace(const UpdateEvent& event)
 {
-    switch (report.step) {
+    return event.problem == UpdateProblem::CommandRefused &&
+           (event.step == UpdateStep::Erase || event.step == UpdateStep::Write);
+}
+
+std::string During(UpdateStep step, std::uint32_t flashOffset)
+{
+    switch (step) {
+    case UpdateStep::Erase:
+        return "while erasing the block at flash offset " + HexText(flashOffset, 6);
     case UpdateStep::Write:
-        return "while writing the chunk at flash offset " + HexText(report.flashOffset, 6) + " (chunk " +
-               std::to_string(report.flashOffset / MAX_PAYLOAD + 1) + ")";
+        return "while writing the chunk at flash offset " + HexText(flashOffset, 6) + " (chunk " +
+               std::to_string(flashOffset / MAX_PAYLOAD + 1) + ")";
     case UpdateStep::VerifyBody:
     case UpdateStep::VerifyHead:
-        return "while verifying the region at flash offset " + HexText(report.flashOffset, 6);
+        return "while verifying the region at flash offset " + HexText(flashOffset, 6);
     default:
-        return std::string("while ") + std::string(NameOf(report.step));
+        return std::string("while ") + std::string(NameOf(step));
     }
+}
+
+// What went wrong in one exchange, as a clause starting in lower case.
+std::string FaultClause(const UpdateEvent& event)
+{
+    const std::string during = During(event.step, event.flashOffset);
+    switch (event.problem) {
+    case UpdateProblem::NoAnswer:
+        if (event.step == UpdateStep::Erase)
+            return "the gamepad did not acknowledge erasing the block at flash offset " +
+                   HexText(event.flashOffset, 6);
+        return "the gamepad stopped answering " + during;
+    case UpdateProblem::UnexpectedAnswer:
+        return "the gamepad answered with an unexpected report " + during;
+    case UpdateProblem::CommandRefused:
+        return "the gamepad refused the command " + during +
+               (RefusedForSpace(event) ? ": the image does not fit the gamepad's flash" : "");
+    case UpdateProblem::GamepadLost:
+        return "the connection to the gamepad was lost " + during + " (was it unplugged?)";
+    default:
+        return "the update failed " + during;
+    }
+}
+
+std::string Sentence(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// The first fault of a run that went on after it, leading into the end.
+std::string FirstFaultLead(const UpdateReport& report, std::string_view link)
+{
+    if (report.firstFault.problem == UpdateProblem::None)
+        return {};
+    return FaultClause(report.firstFault) + std::string(link);
+}
+
+std::string ExchangeFailureMessage(const UpdateReport& report)
+{
+    const UpdateEvent end{report.problem, report.step, report.flashOffset};
+    const std::string advice =
+        RefusedForSpace(end) ? " Choose the image made for this gamepad and run the update again." : std::string(RETRY);
+    if (report.firstFault.problem == UpdateProblem::None)
+        return Sentence(FaultClause(end)) + "." + advice;
+    return Sentence(FirstFaultLead(report, "; the update went on and stopped ")) +
+           During(report.step, report.flashOffset) + ": " + FaultClause(end) + "." + advice;
 }
 
 } // namespace
@@ -65,6 +121,16 @@ std::string_view NameOf(UpdateProblem problem)
         return "empty-image";
     case UpdateProblem::NoAnswer:
         return "no-answer";
+    case UpdateProblem::UnexpectedAnswer:
+        return "unexpected-answer";
+    case UpdateProblem::CommandRefused:
+        return "command-refused";
+    case UpdateProblem::GamepadLost:
+        return "gamepad-lost";
+    case UpdateProblem::HeadNotErased:
+        return "head-not-erased";
+    case UpdateProblem::Interrupted:
+        return "interrupted";
     case UpdateProblem::BadLayout:
         return "bad-layout";
     case UpdateProblem::FileReadError:
@@ -100,10 +166,19 @@ ExitStatus ExitStatusOf(const UpdateReport& report)
     case UpdateProblem::ImageUnreadable:
     case UpdateProblem::ImageTruncated:
         return ExitStatus::FileUnreadable;
+    case UpdateProblem::Interrupted:
+        return ExitStatus::Interrupted;
+    case UpdateProblem::CommandRefused:
+        if (RefusedForSpace({report.problem, report.step, report.flashOffset}))
+            return ExitStatus::FileRefused;
+        break;
     case UpdateProblem::NoAnswer:
+    case UpdateProblem::UnexpectedAnswer:
+    case UpdateProblem::GamepadLost:
     case UpdateProblem::BadLayout:
     case UpdateProblem::FileReadError:
     case UpdateProblem::VerifyMismatch:
+    case UpdateProblem::HeadNotErased:
         break;
     }
     return ExitStatus::DeviceFailed;
@@ -128,14 +203,28 @@ std::string MessageOf(const UpdateReport& report)
     case UpdateProblem::BadLayout:
         return "The gamepad reported an erase block size of 0; nothing was erased." + std::string(RETRY);
     case UpdateProblem::NoAnswer:
-        return "The gamepad stopped answering " + During(report) + "." + std::string(RETRY);
+    case UpdateProblem::UnexpectedAnswer:
+    case UpdateProblem::CommandRefused:
+    case UpdateProblem::GamepadLost:
+        return ExchangeFailureMessage(report);
     case UpdateProblem::FileReadError:
-        return "The image could not be read " + During(report) +
+        return "The image could not be read " + During(report.step, report.flashOffset) +
                "; was the file changed or its disk removed? Run the update again.";
     case UpdateProblem::VerifyMismatch:
-        return "Verification failed: the region at flash offset " + HexText(report.flashOffset, 6) +
-               " reads back with checksum " + HexText(report.reportedCrc, 4) + ", the image has " +
-               HexText(report.expectedCrc, 4) + "." + std::string(RETRY);
+        return Sentence(FirstFaultLead(report, "; then verification failed: ") +
+                        (report.firstFault.problem == UpdateProblem::None ? "Verification failed: " : "") +
+                        "the region at flash offset " + HexText(report.flashOffset, 6) + " reads back with checksum " +
+                        HexText(report.reportedCrc, 4) + ", the image has " + HexText(report.expectedCrc, 4) + ".") +
+               std::string(RETRY);
+    case UpdateProblem::HeadNotErased:
+        return Sentence(FirstFaultLead(report, ", so the head was not saved over flash that may not be erased.")) +
+               std::string(RETRY);
+    case UpdateProblem::Interrupted:
+        if (report.step == UpdateStep::Layout)
+            return "Interrupted before anything was erased: the gamepad's firmware is unchanged.";
+        return "Interrupted " + During(report.step, report.flashOffset) +
+               ": the gamepad stays in update mode and has no complete firmware until an update finishes. "
+               "Run the update again.";
     }
     return "The update ended in an unknown way.";
 }

@@ -204,6 +204,10 @@ public:
             .Add("flashOffset", std::uint64_t{report.flashOffset});
         if (report.problem == UpdateProblem::VerifyMismatch)
             object.Add("expectedCrc", std::uint64_t{report.expectedCrc}).Add("reportedCrc", std::uint64_t{report.reportedCrc});
+        if (report.firstFault.problem != UpdateProblem::None)
+            object.Add("firstProblem", NameOf(report.firstFault.problem))
+                .Add("firstStep", NameOf(report.firstFault.step))
+                .Add("firstFlashOffset", std::uint64_t{report.firstFault.flashOffset});
         Emit(object.Add("message", MessageOf(report)));
         if (report.outcome != UpdateOutcome::Succeeded)
             PrintLine(m_err, ErrorLine(MessageOf(report)));

@@ -65,6 +65,7 @@ constexpr std::array FAULT_KEYS{
     FaultKey{"garbage", FaultKind::Garbage, "carry out the Nth frame of CMD, answer garbage"},
     FaultKey{"late", FaultKind::Late, "carry out the Nth frame of CMD, answer late-ms late"},
     FaultKey{"unplug", FaultKind::Unplug, "unplug during the Nth frame of CMD"},
+    FaultKey{"refuse", FaultKind::Refuse, "refuse the Nth frame of CMD: nothing done, a refusal answered"},
 };
 
 constexpr std::string_view MODEL_KEY = "model";

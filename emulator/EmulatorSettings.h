@@ -17,6 +17,7 @@ enum class FaultKind {
     Garbage, // carried out, but the answer is not recognizable as one
     Late,    // carried out, answered lateMs later than usual
     Unplug,  // the device leaves during the write: nothing done, no answer
+    Refuse,  // nothing done; the answer says the command was refused
 };
 
 struct CommandFault {

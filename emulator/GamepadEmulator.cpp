@@ -119,7 +119,7 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
     if (m_muted || faultIs(FaultKind::Drop))
         return outcome;
 
-    const Answer answer = CarryOut(*frame);
+    const Answer answer = faultIs(FaultKind::Refuse) ? Answer{Reply(REPLY_REJECTED, frame->command)} : CarryOut(*frame);
     TimedReport reply{ReportOf(answer.reply), m_frameTime + answer.deviceTime + m_frameTime};
     if (faultIs(FaultKind::Garbage))
         reply.report = GarbageReport();
@@ -165,7 +165,7 @@ GamepadEmulator::Answer GamepadEmulator::CarryOut(const CommandFrame& frame)
 
 GamepadEmulator::Answer GamepadEmulator::EraseBlock(const CommandFrame& frame)
 {
-    if (!PayloadCrcMatches(frame))
+    if (!PayloadCrcMatches(frame) || !m_flash.Contains(frame.address, frame.size))
         return {Reply(REPLY_REJECTED, CMD_ERASE_BLOCK)};
     // Erasing the head's area erases the flash itself, not the head buffer.
     m_flash.Erase(frame.address, frame.size);

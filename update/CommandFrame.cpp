@@ -69,11 +69,24 @@ FrameBytes ReplyFrame::Encode() const
     return bytes;
 }
 
-bool IsReplyTo(const FrameBytes& report, std::uint16_t command)
+namespace {
+
+bool EchoesCommand(const FrameBytes& report, std::uint16_t command)
 {
     return report[reply_field::PREFIX] == 0x00 && report[reply_field::MARKER] == FRAME_MARKER &&
-           LoadLe16(&report[reply_field::REPLY_TYPE]) == 0x0000 &&
            LoadLe16(&report[reply_field::ECHO_COMMAND]) == command;
+}
+
+} // namespace
+
+bool IsReplyTo(const FrameBytes& report, std::uint16_t command)
+{
+    return EchoesCommand(report, command) && LoadLe16(&report[reply_field::REPLY_TYPE]) == 0x0000;
+}
+
+bool IsRefusalOf(const FrameBytes& report, std::uint16_t command)
+{
+    return EchoesCommand(report, command) && LoadLe16(&report[reply_field::REPLY_TYPE]) != 0x0000;
 }
 
 std::array<std::uint8_t, FlashLayout::BYTES> FlashLayout::Encode() const

@@ -17,15 +17,33 @@ std::uint64_t CeilDiv(std::uint64_t value, std::uint64_t divisor)
     return (value + divisor - 1) / divisor;
 }
 
+UpdateProblem ProblemOf(ExchangeFault fault)
+{
+    switch (fault) {
+    case ExchangeFault::Unexpected:
+        return UpdateProblem::UnexpectedAnswer;
+    case ExchangeFault::Refused:
+        return UpdateProblem::CommandRefused;
+    case ExchangeFault::Lost:
+        return UpdateProblem::GamepadLost;
+    case ExchangeFault::None:
+    case ExchangeFault::Silent:
+        break;
+    }
+    return UpdateProblem::NoAnswer;
+}
+
 } // namespace
 
-CFlashUpdate::CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer)
-    : m_protocol(protocol), m_observer(observer)
+CFlashUpdate::CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer, StopRequested stopRequested)
+    : m_protocol(protocol), m_observer(observer), m_stopRequested(std::move(stopRequested))
 {
 }
 
 UpdateReport CFlashUpdate::Run(CFirmwareFile& image, const zr_firmware_header& header)
 {
+    m_firstFault = {};
+    m_headUnerased = false;
     const UpdateReport report = Update(image, header);
     image.Close();
     m_observer.OnFinished(report);
@@ -40,7 +58,25 @@ UpdateReport CFlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, U
     report.problem = problem;
     report.step = step;
     report.flashOffset = flashOffset;
+    if (m_firstFault != UpdateEvent{problem, step, flashOffset})
+        report.firstFault = m_firstFault;
     return report;
+}
+
+UpdateReport CFlashUpdate::ExchangeFailed(UpdateStep step, std::uint32_t flashOffset)
+{
+    return Ended(UpdateOutcome::Failed, ProblemOf(m_protocol.LastFault()), step, flashOffset);
+}
+
+bool CFlashUpdate::ShouldStop()
+{
+    return m_stopRequested && m_stopRequested();
+}
+
+void CFlashUpdate::Remember(const UpdateEvent& fault)
+{
+    if (m_firstFault.problem == UpdateProblem::None)
+        m_firstFault = fault;
 }
 
 UpdateReport CFlashUpdate::Update(CFirmwareFile& image, const zr_firmware_header& header)
@@ -57,11 +93,13 @@ UpdateReport CFlashUpdate::Update(CFirmwareFile& image, const zr_firmware_header
         return Ended(UpdateOutcome::Refused, UpdateProblem::ImageTruncated, UpdateStep::ModelCheck);
 
     m_observer.OnStep(UpdateStep::Layout);
+    if (ShouldStop())
+        return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::Layout);
     std::array<std::uint8_t, FlashLayout::BYTES> layoutBytes{};
     const bool answered =
         m_protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layoutBytes.data(), FlashLayout::BYTES, LAYOUT_WAIT_MS);
     if (!answered)
-        return Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, UpdateStep::Layout);
+        return ExchangeFailed(UpdateStep::Layout, 0);
     if (header.fileContent == 0)
         return Ended(UpdateOutcome::Failed, UpdateProblem::EmptyImage, UpdateStep::Layout);
     const FlashLayout layout = FlashLayout::Decode(layoutBytes.data());
@@ -86,13 +124,20 @@ UpdateReport CFlashUpdate::Update(CFirmwareFile& image, const zr_firmware_header
         return report;
 
     m_observer.OnStep(UpdateStep::SaveHead);
-    const bool headSaved = m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0);
+    // Saving the head over flash that may not be erased would commit a
+    // corrupt head, and small images have no body region to tell.
+    if (m_headUnerased)
+        return Ended(UpdateOutcome::Failed, UpdateProblem::HeadNotErased, UpdateStep::SaveHead);
+    if (ShouldStop())
+        return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::SaveHead);
     // An unanswered save-head may still have been carried out: the head's
     // checksums decide, and nothing unverified counts as success.
+    if (!m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0))
+        Remember({ProblemOf(m_protocol.LastFault()), UpdateStep::SaveHead, 0});
     if (UpdateReport report = VerifyRegions(image, geometry, 0, std::min(HEAD_REGIONS, geometry.regionCount),
                                             HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);
         !Succeeded(report))
-        return headSaved ? report : Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, UpdateStep::SaveHead);
+        return report;
 
     m_observer.OnEnding();
     m_observer.OnStep(UpdateStep::End);
@@ -108,11 +153,23 @@ UpdateReport CFlashUpdate::Erase(const Geometry& geometry)
     const std::uint64_t covered = CeilDiv(geometry.writeLength, REGION_SIZE) * REGION_SIZE;
     const auto blockCount = static_cast<std::uint32_t>(CeilDiv(covered, geometry.blockSize));
     for (std::uint32_t block = 0; block < blockCount; ++block) {
-        // A block that is not acknowledged ends erasing but not the update:
+        const std::uint32_t blockOffset = block * geometry.blockSize;
+        if (ShouldStop())
+            return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::Erase, blockOffset);
+        if (m_protocol.EraseBlock(blockOffset, geometry.blockSize)) {
+            m_observer.OnErased(block + 1, blockCount);
+            continue;
+        }
+        // A refused erase is the gamepad saying the image does not fit its
+        // flash: nothing written after it could be complete.
+        const UpdateProblem problem = ProblemOf(m_protocol.LastFault());
+        if (problem == UpdateProblem::CommandRefused)
+            return Ended(UpdateOutcome::Failed, problem, UpdateStep::Erase, blockOffset);
+        // Any other block not acknowledged ends erasing but not the update:
         // the region checks tell whether the flash took the image.
-        if (!m_protocol.EraseBlock(block * geometry.blockSize, geometry.blockSize))
-            break;
-        m_observer.OnErased(block + 1, blockCount);
+        Remember({problem, UpdateStep::Erase, blockOffset});
+        m_headUnerased = blockOffset < HEAD_FLASH_BYTES;
+        break;
     }
     return {};
 }
@@ -123,6 +180,8 @@ UpdateReport CFlashUpdate::Write(CFirmwareFile& image, const Geometry& geometry)
     m_observer.OnProgress(0, 0, geometry.writeLength);
     std::uint32_t chunkOffset = 0;
     while (chunkOffset < geometry.writeLength) {
+        if (ShouldStop())
+            return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::Write, chunkOffset);
         // Chunks end with the image: bytes behind it in the file are not
         // firmware and may lie beyond the erased blocks.
         const std::uint32_t wanted = std::min(MAX_PAYLOAD, geometry.writeLength - chunkOffset);
@@ -131,7 +190,7 @@ UpdateReport CFlashUpdate::Write(CFirmwareFile& image, const Geometry& geometry)
         if (!read || *read != wanted)
             return Ended(UpdateOutcome::Failed, UpdateProblem::FileReadError, UpdateStep::Write, chunkOffset);
         if (!m_protocol.WriteChunk(m_ChunkBuffer.data(), chunkOffset, wanted, geometry.writeLength))
-            return Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, UpdateStep::Write, chunkOffset);
+            return ExchangeFailed(UpdateStep::Write, chunkOffset);
         chunkOffset += wanted;
         const auto position = static_cast<std::uint32_t>(std::uint64_t{chunkOffset} * 100 / geometry.writeLength);
         m_observer.OnProgress(position, chunkOffset, geometry.writeLength);
@@ -152,11 +211,13 @@ UpdateReport CFlashUpdate::VerifyRegions(CFirmwareFile& image, const Geometry& g
 UpdateReport CFlashUpdate::VerifyRegion(CFirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                                         std::uint32_t waitMs, UpdateStep step)
 {
+    if (ShouldStop())
+        return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, step, regionOffset);
     const auto query = RegionQuery{regionOffset}.Encode();
     std::array<std::uint8_t, 2> answer{};
     if (!m_protocol.FlashExchange(CMD_REGION_CRC, query.data(), RegionQuery::BYTES, 0, RegionQuery::BYTES,
                                   answer.data(), answer.size(), waitMs))
-        return Ended(UpdateOutcome::Failed, UpdateProblem::NoAnswer, step, regionOffset);
+        return ExchangeFailed(step, regionOffset);
 
     // The region holds the image bytes written there, then erased flash.
     const std::uint32_t imageBytes = std::min(REGION_SIZE, geometry.writeLength - regionOffset);

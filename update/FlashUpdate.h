@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "update/FirmwareFile.h"
 #include "update/FirmwareHeader.h"
@@ -18,10 +19,15 @@ inline constexpr std::uint32_t BODY_REGION_WAIT_MS = 20;
 inline constexpr std::uint32_t HEAD_REGION_WAIT_MS = 0;
 // Regions at the start of the flash that hold the head.
 inline constexpr std::uint32_t HEAD_REGIONS = 2;
+inline constexpr std::uint32_t HEAD_FLASH_BYTES = HEAD_REGIONS * REGION_SIZE;
+
+// Asked between exchanges, never between a command and its answer: true
+// when the update is to stop there.
+using StopRequested = std::function<bool()>;
 
 class CFlashUpdate {
 public:
-    CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer);
+    CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer, StopRequested stopRequested = nullptr);
 
     // Runs one update of `image` (whose header is `header`) and closes the
     // image at every end. The observer hears of every step and of the end.
@@ -43,9 +49,21 @@ private:
     UpdateReport VerifyRegion(CFirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                               std::uint32_t waitMs, UpdateStep step);
     UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);
+    // The end of a run whose command operation just failed, for the reason
+    // the protocol saw.
+    UpdateReport ExchangeFailed(UpdateStep step, std::uint32_t flashOffset);
+    // Whether the caller asks the update to stop here.
+    bool ShouldStop();
+    // Keeps the first fault of a run that goes on after it.
+    void Remember(const UpdateEvent& fault);
+
+    // Per run.
+    UpdateEvent m_firstFault;
+    bool m_headUnerased = false;
 
     CUpdateProtocol& m_protocol;
     UpdateObserver& m_observer;
+    StopRequested m_stopRequested;
     std::array<std::uint8_t, MAX_PAYLOAD> m_ChunkBuffer{};
     std::array<std::uint8_t, REGION_SIZE> m_regionBuffer{};
 };

@@ -57,7 +57,35 @@ std::uint32_t CUpdateProtocol::ReadIntoInReport()
 
 bool CUpdateProtocol::ReceiveReplyTo(std::uint16_t command)
 {
-    return ReadIntoInReport() == READ_REPORT_OK && IsReplyTo(g_inReport, command);
+    const std::uint32_t result = ReadIntoInReport();
+    if (result == READ_REPORT_OK && IsReplyTo(g_inReport, command)) {
+        m_lastFault = ExchangeFault::None;
+        return true;
+    }
+    m_lastFault = FaultOfRead(result, command);
+    return false;
+}
+
+ExchangeFault CUpdateProtocol::FaultOfRead(std::uint32_t result, std::uint16_t command)
+{
+    if (result == READ_REPORT_FAILED || result == READ_REPORT_NOT_OPEN)
+        return ExchangeFault::Lost;
+    if (result != READ_REPORT_OK)
+        return ExchangeFault::Silent;
+    return IsRefusalOf(g_inReport, command) ? ExchangeFault::Refused : ExchangeFault::Unexpected;
+}
+
+bool CUpdateProtocol::EndsWaiting(ExchangeFault fault)
+{
+    // A failed channel never brings the answer, and a refusal is the answer's
+    // place taken: reading on would only wait out the operation's limit.
+    return fault == ExchangeFault::Lost || fault == ExchangeFault::Refused;
+}
+
+ExchangeFault CUpdateProtocol::Worse(ExchangeFault seen, ExchangeFault latest)
+{
+    // Silence after a stray report does not hide that the gamepad was talking.
+    return static_cast<int>(latest) > static_cast<int>(seen) ? latest : seen;
 }
 
 void CUpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength)
@@ -81,19 +109,20 @@ bool CUpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* da
 
 bool CUpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
 {
-    if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0))
+    if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0)) {
+        m_lastFault = ExchangeFault::Lost;
         return false;
+    }
     const auto deadline = std::chrono::steady_clock::now() + m_eraseAckTimeout;
+    ExchangeFault seen = ExchangeFault::None;
     for (;;) {
-        const std::uint32_t result = ReadIntoInReport();
-        if (result == READ_REPORT_OK && IsReplyTo(g_inReport, CMD_ERASE_BLOCK))
+        if (ReceiveReplyTo(CMD_ERASE_BLOCK))
             return true;
-        // A channel that fails (the gamepad is gone) or is not open will
-        // never bring the answer.
-        if (result == READ_REPORT_FAILED || result == READ_REPORT_NOT_OPEN)
+        seen = Worse(seen, m_lastFault);
+        if (EndsWaiting(m_lastFault) || std::chrono::steady_clock::now() >= deadline) {
+            m_lastFault = seen;
             return false;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        }
     }
 }
 
@@ -101,9 +130,15 @@ bool CUpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address
                                  std::uint32_t size)
 {
     SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
-    for (int read = 0; read < WRITE_CHUNK_READS; ++read)
+    ExchangeFault seen = ExchangeFault::None;
+    for (int read = 0; read < WRITE_CHUNK_READS; ++read) {
         if (ReceiveReplyTo(CMD_WRITE_DATA))
             return true;
+        seen = Worse(seen, m_lastFault);
+        if (EndsWaiting(m_lastFault))
+            break;
+    }
+    m_lastFault = seen;
     return false;
 }
 

@@ -22,18 +22,36 @@ enum class UpdateProblem {
     // Failures
     EmptyImage,       // the header announces no image bytes
     NoAnswer,         // the gamepad did not answer the step's command
+    UnexpectedAnswer, // reports came, but none answered the step's command
+    CommandRefused,   // the gamepad refused the step's command
+    GamepadLost,      // the channel to the gamepad failed: unplugged or gone
     BadLayout,        // the gamepad reported an erase block size of 0
     FileReadError,    // the image could not be read while updating
     VerifyMismatch,   // a region's checksum differs from the image's
+    HeadNotErased,    // the head's flash was not erased, so the head was not saved
+    Interrupted,      // stopped on request between two exchanges
+};
+
+// One event of a run: what went wrong, in which step, at which flash offset
+// (the block, chunk or region concerned).
+struct UpdateEvent {
+    UpdateProblem problem = UpdateProblem::None;
+    UpdateStep step = UpdateStep::ModelCheck;
+    std::uint32_t flashOffset = 0;
+    friend bool operator==(const UpdateEvent&, const UpdateEvent&) = default;
 };
 
 struct UpdateReport {
     UpdateOutcome outcome = UpdateOutcome::Succeeded;
     UpdateProblem problem = UpdateProblem::None;
     UpdateStep step = UpdateStep::ModelCheck; // where it ended
-    std::uint32_t flashOffset = 0;            // the chunk or region concerned
+    std::uint32_t flashOffset = 0;            // the block, chunk or region concerned
     std::uint16_t expectedCrc = 0;            // VerifyMismatch: the image's checksum
     std::uint16_t reportedCrc = 0;            //   and the gamepad's
+    // The first thing that went wrong, when the run went on after it (an
+    // erase not acknowledged, a save-head not answered) and ended later;
+    // its problem is None otherwise.
+    UpdateEvent firstFault;
 };
 
 // Receives an update's reports, on the thread that runs the update.

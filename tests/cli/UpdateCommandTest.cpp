@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "CommandRunner.h"
 #include "TempFile.h"
 #include "emulator/SampleImage.h"
+#include "update/FirmwareHeader.h"
 
 namespace {
 
@@ -42,7 +44,20 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
         {"late=layout@1", ExitStatus::DeviceFailed, "stopped answering while asking for the flash layout"},
         {"mute=crc@1", ExitStatus::DeviceFailed, "while verifying the region at flash offset 0x002000"},
         {"garbage=crc@2", ExitStatus::DeviceFailed, "while verifying the region at flash offset 0x003000"},
-        {"unplug=write@5", ExitStatus::DeviceFailed, "while writing the chunk at flash offset 0x0000B8 (chunk 5)"},
+        {"unplug=write@5", ExitStatus::DeviceFailed,
+         "connection to the gamepad was lost while writing the chunk at flash offset 0x0000B8 (chunk 5)"},
+        {"garbage=write@5", ExitStatus::DeviceFailed,
+         "answered with an unexpected report while writing the chunk at flash offset 0x0000B8"},
+        {"refuse=write@5", ExitStatus::FileRefused,
+         "refused the command while writing the chunk at flash offset 0x0000B8 (chunk 5): the image does not fit"},
+        {"drop=erase@3", ExitStatus::DeviceFailed,
+         "The gamepad did not acknowledge erasing the block at flash offset 0x002000; then verification failed: "
+         "the region at flash offset 0x002000"},
+        {"unplug=erase@2", ExitStatus::DeviceFailed,
+         "The connection to the gamepad was lost while erasing the block at flash offset 0x001000"},
+        {"drop=save-head@1", ExitStatus::DeviceFailed,
+         "The gamepad stopped answering while saving the head; then verification failed: the region at flash offset "
+         "0x000000"},
         {"bitflip=0x2345", ExitStatus::DeviceFailed, "Verification failed: the region at flash offset 0x002000"},
         {"model=0x1C44", ExitStatus::NoGamepad, "reports model 0x1C44, which this updater does not support"},
         {"access=denied", ExitStatus::NoPermission, "cannot be opened: permission denied"},
@@ -58,6 +73,20 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == ExitStatus::Updated ? 0 : 1)
             << "one line per error";
     }
+}
+
+TEST(UpdateCommand, AnImageFarLargerThanTheFlashStopsAtTheFirstRefusedErase)
+{
+    // A header announcing almost 4 GiB in front of a sparse file of that size.
+    auto header = Sample(0);
+    header[8] = 0xF0, header[9] = header[10] = header[11] = 0xFF;
+    TempFile image(header);
+    std::filesystem::resize_file(image.Path(), FIRMWARE_HEADER_SIZE + 0xFFFFFFF0ull);
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate=flash=64K"});
+    EXPECT_EQ(run.status, ExitStatus::FileRefused);
+    EXPECT_TRUE(Contains(run.err, "refused the command while erasing the block at flash offset 0x010000: the image "
+                                  "does not fit the gamepad's flash"))
+        << run.err;
 }
 
 TEST(UpdateCommand, WaitsForAGamepadConnectedLater)

@@ -84,7 +84,7 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 {
     const BadCase cases[] = {
         {"blok=4096", "unknown key \"blok\" (known: model, start, block, flash, frame-ms, erase-ms, write-ms, "
-                      "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, bitflip, access)"},
+                      "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, refuse, bitflip, access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},

@@ -63,3 +63,12 @@ inline platform::hid::ReportBuffer AnswerTo(std::uint16_t command, std::vector<s
     std::copy(payload.begin(), payload.end(), reply.payload.begin());
     return InputReport(reply.Encode());
 }
+
+// The gamepad's refusal of `command`.
+inline platform::hid::ReportBuffer RefusalOf(std::uint16_t command)
+{
+    ReplyFrame reply;
+    reply.reply_type = 1;
+    reply.echo_command = command;
+    return InputReport(reply.Encode());
+}

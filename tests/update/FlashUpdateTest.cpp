@@ -2,82 +2,12 @@
 
 #include <algorithm>
 
-#include "SimulatedGamepad.h"
-#include "TempFile.h"
+#include "FlashUpdateRun.h"
 #include "emulator/SampleImage.h"
 #include "update/Crc16.h"
 #include "update/FlashUpdate.h"
 
 namespace {
-
-class RecordingObserver final : public UpdateObserver {
-public:
-    void OnStep(UpdateStep step) override { steps.push_back(step); }
-    void OnErased(std::uint32_t done, std::uint32_t) override { blocksErased = done; }
-    void OnProgress(std::uint32_t position, std::uint32_t, std::uint32_t) override { positions.push_back(position); }
-    void OnVerified(std::uint32_t regionOffset) override { verified.push_back(regionOffset); }
-    void OnEnding() override { ++endings; }
-    void OnFinished(const UpdateReport& report) override { finished.push_back(report); }
-
-    std::vector<UpdateStep> steps;
-    std::uint32_t blocksErased = 0;
-    std::vector<std::uint32_t> positions;
-    std::vector<std::uint32_t> verified;
-    int endings = 0;
-    std::vector<UpdateReport> finished;
-};
-
-struct Outcome {
-    UpdateReport report;
-    RecordingObserver observer;
-    std::vector<std::uint8_t> file;
-    bool imageClosed = false;
-};
-
-Outcome RunUpdate(SimulatedGamepad& pad, const std::vector<std::uint8_t>& file)
-{
-    Outcome outcome;
-    outcome.file = file;
-    TempFile temp(file);
-    CFirmwareFile image;
-    EXPECT_TRUE(image.Open(temp.Path()));
-    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> headerBytes{};
-    std::copy_n(file.begin(), FIRMWARE_HEADER_SIZE, headerBytes.begin());
-    CFlashUpdate update(pad.protocol, outcome.observer);
-    outcome.report = update.Run(image, zr_firmware_header::Parse(headerBytes));
-    outcome.imageClosed = !image.IsOpen();
-    return outcome;
-}
-
-std::vector<std::uint8_t> Image(std::uint32_t imageBytes, std::uint32_t trailingBytes = 0,
-                                std::uint32_t pid = TARGET_GAMEPAD_TYPE)
-{
-    return emulator::MakeSampleImage({.imageBytes = imageBytes, .pid = pid, .trailingBytes = trailingBytes});
-}
-
-std::vector<std::uint32_t> RegionsQueried(const emulator::GamepadEmulator& gamepad)
-{
-    std::vector<std::uint32_t> regions;
-    for (const auto& record : gamepad.FrameLog())
-        if (record.command == CMD_REGION_CRC)
-            regions.push_back(record.regionOffset / REGION_SIZE);
-    return regions;
-}
-
-// The flash holds the image from start_offset on, then erased flash up to
-// the end of the last region written.
-void ExpectFlashHoldsImage(const SimulatedGamepad& pad, const std::vector<std::uint8_t>& file)
-{
-    const auto& settings = pad.gamepad->Settings();
-    const std::uint32_t imageBytes = static_cast<std::uint32_t>(file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24);
-    const std::uint32_t written = imageBytes - settings.startOffset;
-    const std::uint32_t regionEnd = (written + REGION_SIZE - 1) / REGION_SIZE * REGION_SIZE;
-    const auto flash = pad.gamepad->ReadFlash(0, regionEnd);
-    const auto imageStart = file.begin() + FIRMWARE_HEADER_SIZE + settings.startOffset;
-    ASSERT_TRUE(std::equal(imageStart, imageStart + written, flash.begin())) << "image bytes";
-    EXPECT_TRUE(std::all_of(flash.begin() + written, flash.end(), [](std::uint8_t b) { return b == 0xFF; }))
-        << "erased behind the image";
-}
 
 TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
 {
@@ -201,6 +131,7 @@ TEST(FlashUpdate, FailuresEndWhereTheyHappen)
         UpdateStep step;
         std::uint32_t flashOffset;
         std::vector<std::uint32_t> regionsQueried;
+        UpdateEvent firstFault{};
     };
     const Case cases[] = {
         {"body mismatch in region 3 of 10", "bitflip=0x3010", 10 * 4096, UpdateProblem::VerifyMismatch,
@@ -208,14 +139,25 @@ TEST(FlashUpdate, FailuresEndWhereTheyHappen)
         {"head mismatch", "bitflip=0x1001", 10 * 4096, UpdateProblem::VerifyMismatch, UpdateStep::VerifyHead, 4096,
          {2, 3, 4, 5, 6, 7, 8, 9, 0, 1}},
         {"write unanswered", "mute=write@5", 10 * 4096, UpdateProblem::NoAnswer, UpdateStep::Write, 4 * 46, {}},
-        {"gamepad unplugged while writing", "unplug=write@7", 10 * 4096, UpdateProblem::NoAnswer, UpdateStep::Write,
-         6 * 46, {}},
+        {"gamepad unplugged while writing", "unplug=write@7", 10 * 4096, UpdateProblem::GamepadLost,
+         UpdateStep::Write, 6 * 46, {}},
+        {"a write refused", "refuse=write@7", 10 * 4096, UpdateProblem::CommandRefused, UpdateStep::Write, 6 * 46, {}},
+        {"a write answered with something else", "garbage=write@7", 10 * 4096, UpdateProblem::UnexpectedAnswer,
+         UpdateStep::Write, 6 * 46, {}},
         {"region checksum unanswered", "drop=crc@2", 10 * 4096, UpdateProblem::NoAnswer, UpdateStep::VerifyBody,
          3 * 4096, {2, 3}},
         {"an erase unanswered: writing goes on, the unerased block fails", "drop=erase@3", 10 * 4096,
-         UpdateProblem::VerifyMismatch, UpdateStep::VerifyBody, 2 * 4096, {2}},
-        {"save-head lost: the head never reached the flash", "drop=save-head@1", 10 * 4096, UpdateProblem::NoAnswer,
-         UpdateStep::SaveHead, 0, {2, 3, 4, 5, 6, 7, 8, 9, 0}},
+         UpdateProblem::VerifyMismatch, UpdateStep::VerifyBody, 2 * 4096, {2},
+         {UpdateProblem::NoAnswer, UpdateStep::Erase, 2 * 4096}},
+        {"unplugged while erasing: the erase is what is reported", "unplug=erase@3", 10 * 4096,
+         UpdateProblem::GamepadLost, UpdateStep::Write, 0, {}, {UpdateProblem::GamepadLost, UpdateStep::Erase, 2 * 4096}},
+        {"an erase refused ends the update at once", "refuse=erase@3", 10 * 4096, UpdateProblem::CommandRefused,
+         UpdateStep::Erase, 2 * 4096, {}},
+        {"save-head lost: the head never reached the flash", "drop=save-head@1", 10 * 4096,
+         UpdateProblem::VerifyMismatch, UpdateStep::VerifyHead, 0, {2, 3, 4, 5, 6, 7, 8, 9, 0},
+         {UpdateProblem::NoAnswer, UpdateStep::SaveHead, 0}},
+        {"a head block not erased: the head is not saved", "drop=erase@1", 8192, UpdateProblem::HeadNotErased,
+         UpdateStep::SaveHead, 0, {}, {UpdateProblem::NoAnswer, UpdateStep::Erase, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,13 +167,56 @@ TEST(FlashUpdate, FailuresEndWhereTheyHappen)
         EXPECT_EQ(run.report.problem, c.problem);
         EXPECT_EQ(run.report.step, c.step);
         EXPECT_EQ(run.report.flashOffset, c.flashOffset);
+        EXPECT_EQ(run.report.firstFault, c.firstFault);
         EXPECT_EQ(RegionsQueried(*pad.gamepad), c.regionsQueried);
         EXPECT_EQ(run.observer.endings, 0);
         EXPECT_EQ(pad.gamepad->FramesReceived(CMD_END_UPDATE), 0u) << "never told to end";
         EXPECT_TRUE(run.imageClosed);
-        if (c.step == UpdateStep::VerifyBody) {
-            EXPECT_EQ(pad.gamepad->FramesReceived(CMD_SAVE_HEAD), 0u) << "no save-head after a body failure";
+        if (c.step == UpdateStep::VerifyBody || c.problem == UpdateProblem::HeadNotErased) {
+            EXPECT_EQ(pad.gamepad->FramesReceived(CMD_SAVE_HEAD), 0u) << "no save-head";
         }
+    }
+}
+
+TEST(FlashUpdate, AStopRequestEndsTheUpdateBetweenExchanges)
+{
+    // An image of three regions: asked before the layout, three erases, 268
+    // chunks, the body region, save-head and the two head regions.
+    struct Case {
+        const char* name;
+        int stopAtAsk;
+        UpdateStep step;
+        std::uint32_t flashOffset;
+    };
+    const Case cases[] = {
+        {"before anything is sent", 1, UpdateStep::Layout, 0},
+        {"before the second erase", 3, UpdateStep::Erase, 4096},
+        {"before the tenth chunk", 14, UpdateStep::Write, 9 * 46},
+        {"before the body region", 273, UpdateStep::VerifyBody, 2 * 4096},
+        {"before save-head", 274, UpdateStep::SaveHead, 0},
+        {"before the second head region", 276, UpdateStep::VerifyHead, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad("");
+        const auto framesSent = [&pad] {
+            return pad.gamepad->FrameLog().size() + pad.gamepad->FramesReceived(CMD_WRITE_DATA);
+        };
+        int asks = 0;
+        std::size_t framesAtStop = 0;
+        const Outcome run = RunUpdate(pad, Image(3 * 4096), [&] {
+            if (++asks < c.stopAtAsk)
+                return false;
+            framesAtStop = framesSent();
+            return true;
+        });
+        EXPECT_EQ(run.report.problem, UpdateProblem::Interrupted);
+        EXPECT_EQ(run.report.step, c.step);
+        EXPECT_EQ(run.report.flashOffset, c.flashOffset);
+        EXPECT_EQ(asks, c.stopAtAsk) << "asked once, then stopped";
+        EXPECT_EQ(framesAtStop, static_cast<std::size_t>(c.stopAtAsk - 1)) << "one exchange between two asks";
+        EXPECT_EQ(framesSent(), framesAtStop) << "nothing sent after the stop";
+        EXPECT_TRUE(run.imageClosed);
     }
 }
 

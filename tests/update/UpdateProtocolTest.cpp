@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -190,6 +192,58 @@ TEST_F(UpdateProtocolTest, EraseBlockEndsWhenTheGamepadIsGone)
     const bool erased = protocol.EraseBlock(0, 0x1000);
     unplug.join();
     EXPECT_FALSE(erased);
+}
+
+TEST_F(UpdateProtocolTest, OperationsTellWhyTheAnswerDidNotCome)
+{
+    protocol.SetEraseAckTimeout(std::chrono::milliseconds(30));
+    const std::uint8_t chunk[3] = {1, 2, 3};
+    const auto erase = [this] { return protocol.EraseBlock(0, 0x1000); };
+    const auto write = [&] { return protocol.WriteChunk(chunk, 0, 3, 3); };
+    const auto layout = [this] { return protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, nullptr, 0, 0); };
+    struct Case {
+        const char* name;
+        std::function<bool()> operation;
+        std::vector<ReportBuffer> replies;
+        ExchangeFault fault;
+    };
+    const Case cases[] = {
+        {"erase answered", erase, {Noise(), AnswerTo(CMD_ERASE_BLOCK)}, ExchangeFault::None},
+        {"erase met by silence", erase, {}, ExchangeFault::Silent},
+        {"erase met by other reports only", erase, {Noise(), Noise()}, ExchangeFault::Unexpected},
+        // A refusal ends the wait: the answer behind it is never taken.
+        {"erase refused", erase, {RefusalOf(CMD_ERASE_BLOCK), AnswerTo(CMD_ERASE_BLOCK)}, ExchangeFault::Refused},
+        {"write refused after a stray report", write,
+         {Noise(), RefusalOf(CMD_WRITE_DATA), AnswerTo(CMD_WRITE_DATA)}, ExchangeFault::Refused},
+        {"write met by silence", write, {}, ExchangeFault::Silent},
+        {"write met by another command's refusal", write, {RefusalOf(CMD_ERASE_BLOCK)}, ExchangeFault::Unexpected},
+        {"layout refused", layout, {RefusalOf(CMD_FLASH_LAYOUT)}, ExchangeFault::Refused},
+        {"layout met by garbage", layout, {Noise()}, ExchangeFault::Unexpected},
+    };
+    const auto drainUnread = [this] {
+        std::array<std::uint8_t, FRAME_SIZE> report{};
+        while (channel.hid.ReadReport(report.data(), FRAME_SIZE) == READ_REPORT_OK) {
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel.device->ScriptNextReplies(c.replies);
+        EXPECT_EQ(c.operation(), c.fault == ExchangeFault::None);
+        EXPECT_EQ(protocol.LastFault(), c.fault);
+        drainUnread();
+    }
+}
+
+TEST_F(UpdateProtocolTest, AFailedChannelEndsAWriteAtOnce)
+{
+    channel.hid.SetReadTimeout(60'000); // only the failing channel can end the reads
+    channel.device->ScriptNextReplies({});
+    channel.backend.Unplug(ScriptedChannel::PATH);
+    const std::uint8_t chunk[3] = {1, 2, 3};
+    EXPECT_FALSE(protocol.WriteChunk(chunk, 0, 3, 3));
+    EXPECT_EQ(protocol.LastFault(), ExchangeFault::Lost);
+    EXPECT_FALSE(protocol.EraseBlock(0, 0x1000));
+    EXPECT_EQ(protocol.LastFault(), ExchangeFault::Lost);
 }
 
 TEST_F(UpdateProtocolTest, EndUpdatePausesBeforeItSendsAnything)
