@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "app/DialogState.h"
 #include "app/UiText.h"
@@ -134,12 +135,12 @@ void CUpdateDlg::OnDeviceChange(std::uint16_t eventType)
         }
         break;
     case platform::hid::DEVICE_ARRIVAL: // 0x8000
-        // Another device arriving while the worker runs must not put a probe
-        // on the channel beside it; only a failed update's flag is cleared.
-        if (m_Hid.DetectDevice() && !m_workerRunning) {
-            g_bUpdating = 0;
-            ProbeDevice();
-        }
+        // A device arriving while the worker runs must not put a probe on the
+        // channel beside it: the arrival waits for the worker's end.
+        if (m_workerRunning)
+            m_arrivalWhileWorking = true;
+        else
+            OnArrival();
         break;
     case platform::hid::DEVICE_REMOVE_COMPLETE: // 0x8004
         if (!m_Hid.DetectDevice()) {
@@ -152,6 +153,21 @@ void CUpdateDlg::OnDeviceChange(std::uint16_t eventType)
     default:
         break;
     }
+}
+
+void CUpdateDlg::OnArrival()
+{
+    if (m_Hid.DetectDevice()) {
+        g_bUpdating = 0;
+        ProbeDevice();
+    }
+}
+
+void CUpdateDlg::OnWorkerEnded()
+{
+    m_workerRunning = false;
+    if (std::exchange(m_arrivalWhileWorking, false))
+        OnArrival();
 }
 
 void CUpdateDlg::OnCommand(int controlId)
@@ -213,5 +229,8 @@ void UpdateThreadProc()
     // Testing and setting the flag is one step: no second worker gets past.
     if (g_bUpdating.exchange(1) == 0)
         dialog->RunUpdate();
-    dialog->m_workerRunning = false;
+    // Posted, not waited for: the worker never blocks on its way out, and the
+    // dialog cannot close before this has run, as it refuses while a worker
+    // runs.
+    dialog->m_window->PostToDialogThread([dialog] { dialog->OnWorkerEnded(); });
 }

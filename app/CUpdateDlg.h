@@ -3,7 +3,6 @@
 // presence, lets the user choose an image and runs the update on a worker
 // thread, showing its progress and its success.
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +49,11 @@ private:
     friend void UpdateThreadProc();
 
     std::string LoadText(int number) const;
+    // The arrival row of the event table: the gamepad, when present, is
+    // taken as connected again and probed.
+    void OnArrival();
+    // On the dialog's thread, handed over by the worker as its last act.
+    void OnWorkerEnded();
 
     UpdateDialogServices m_services;
     CHid m_Hid;
@@ -58,9 +62,13 @@ private:
     std::string m_FirmwarePath;
     zr_firmware_header m_FirmwareHeader;
     std::thread m_hUpdateThread;
-    // A worker has been started and has not finished: tells a running update
-    // from a failed one that left g_bUpdating set.
-    std::atomic<bool> m_workerRunning{false};
+    // A worker has been started and its end has not reached the dialog's
+    // thread yet: tells a running update from a failed one that left
+    // g_bUpdating set. Both members belong to the dialog's thread.
+    bool m_workerRunning = false;
+    // An arrival came while the worker ran; it is handled once the worker has
+    // ended, so that a gamepad connected meanwhile is not missed.
+    bool m_arrivalWhileWorking = false;
 };
 
 // Entry of the update worker thread.

@@ -25,7 +25,8 @@ constexpr std::string_view USAGE =
     "Updates the Korvan gamepad's firmware from a dialog.\n\n"
     "  --simulate[=SETTINGS]  use the built-in emulated gamepad instead of USB\n"
     "                         (plug-after-ms=N connects it N ms after start)\n"
-    "  --verbose              write trace lines to standard error\n\n";
+    "  --verbose              write trace lines to standard error\n"
+    "  --version              show the version\n\n";
 
 constexpr std::string_view SIMULATE_WITH = "--simulate=";
 
@@ -34,16 +35,32 @@ struct Arguments {
     bool verbose = false;
 };
 
-bool AsksForHelp(const std::vector<std::string>& arguments)
+// The window system's own options have one dash (Qt's -platform NAME and the
+// like). Before it has started, such an option and a word after it are left
+// to it; once it has taken its own, whatever remains is looked at again.
+enum class WindowSystemOptions { LeftToIt, TakenOut };
+
+bool IsOneDashOption(std::string_view argument)
 {
-    return std::any_of(arguments.begin(), arguments.end(),
-                       [](std::string_view a) { return a == "--help" || a == "-h"; });
+    return argument.size() > 1 && argument[0] == '-' && argument[1] != '-';
 }
 
-std::optional<Arguments> ParseArguments(const std::vector<std::string>& given, std::string& error)
+bool AsksFor(const std::vector<std::string>& arguments, std::string_view option, std::string_view shortOption = {})
+{
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [&](std::string_view a) { return a == option || (!shortOption.empty() && a == shortOption); });
+}
+
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& given, WindowSystemOptions windowSystem,
+                                        std::string& error)
 {
     Arguments arguments;
+    bool afterOneDashOption = false;
     for (const std::string_view argument : given) {
+        const bool mayBeTheWindowSystems =
+            windowSystem == WindowSystemOptions::LeftToIt &&
+            (IsOneDashOption(argument) || (afterOneDashOption && !argument.starts_with('-')));
+        afterOneDashOption = false;
         if (argument == "--verbose") {
             arguments.verbose = true;
         } else if (argument == "--simulate" || argument.starts_with(SIMULATE_WITH)) {
@@ -55,6 +72,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& given, s
                 return std::nullopt;
             }
             arguments.simulate = std::string(settings);
+        } else if (mayBeTheWindowSystems) {
+            afterOneDashOption = IsOneDashOption(argument);
         } else {
             error = "unknown argument \"" + std::string(argument) + "\"";
             return std::nullopt;
@@ -63,30 +82,51 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& given, s
     return arguments;
 }
 
+int UsageError(const std::string& error)
+{
+    platform::sys::WriteToParentConsole();
+    const platform::sys::Utf8Console utf8Console;
+    std::fprintf(stderr, "korvan-update: %s\n%.*s", error.c_str(), static_cast<int>(USAGE.size()), USAGE.data());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Help needs no display: answer it before the window system starts.
-    if (AsksForHelp(platform::sys::Utf8Arguments(argc, argv))) {
+    // Help, mistakes and a missing display are told without a display: all
+    // before the window system starts.
+    const std::vector<std::string> given = platform::sys::Utf8Arguments(argc, argv);
+    if (AsksFor(given, "--help", "-h")) {
         platform::sys::WriteToParentConsole();
         const platform::sys::Utf8Console utf8Console;
         std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
         std::fputs(emulator::EmulatorSettingsHelp().c_str(), stdout);
         return 0;
     }
-    // The window system takes its own arguments (Qt's -platform and the like)
-    // out first.
-    const auto application = MakeSystemApplication(argc, argv);
+    if (AsksFor(given, "--version")) {
+        platform::sys::WriteToParentConsole();
+        std::fputs("korvan-update " KORVAN_VERSION "\n", stdout);
+        return 0;
+    }
     std::string error;
-    const auto arguments = ParseArguments(platform::sys::Utf8Arguments(argc, argv), error);
-    if (!arguments || arguments->verbose)
+    if (!ParseArguments(given, WindowSystemOptions::LeftToIt, error))
+        return UsageError(error);
+    if (const auto missing = MissingDisplay(argc, argv)) {
+        platform::sys::WriteToParentConsole();
+        const platform::sys::Utf8Console utf8Console;
+        std::fprintf(stderr, "korvan-update: %s\n", missing->c_str());
+        return 1;
+    }
+
+    const auto application = MakeSystemApplication(argc, argv);
+    const auto arguments =
+        ParseArguments(platform::sys::Utf8Arguments(argc, argv), WindowSystemOptions::TakenOut, error);
+    if (!arguments)
+        return UsageError(error);
+    if (arguments->verbose)
         platform::sys::WriteToParentConsole();
     const platform::sys::Utf8Console utf8Console;
-    if (!arguments) {
-        std::fprintf(stderr, "korvan-update: %s\n%.*s", error.c_str(), static_cast<int>(USAGE.size()), USAGE.data());
-        return 2;
-    }
 
     std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> emulated;
     std::unique_ptr<platform::hid::HidBackend> system;

@@ -186,6 +186,46 @@ TEST_F(DialogUpdate, ADeviceArrivingDuringAnUpdateLeavesTheWorkerAlone)
     EXPECT_TRUE(rig.window.RequestClose());
 }
 
+TEST_F(DialogUpdate, TheGamepadComingBackWhileTheSuccessMessageShowsEnablesTheButtonOnceTheWorkerEnds)
+{
+    StartWithGamepad();
+    TempFile image(Image(4600));
+    rig.window.WhileNextMessageBoxShows([&] {
+        // The updated gamepad left at the update's end and comes back while
+        // the worker still waits for the box.
+        EXPECT_TRUE(rig.gamepad->HasLeft());
+        rig.SettleEvents();
+        EXPECT_FALSE(rig.Button().IsWindowEnabled());
+        rig.PlugGamepad();
+        rig.SettleEvents();
+        EXPECT_TRUE(rig.dialog.IsWorkerRunning());
+        EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO), 0u) << "no probe beside the worker";
+    });
+    PressWith(image.Path().string());
+    ASSERT_TRUE(rig.WaitForWorker());
+    EXPECT_EQ(rig.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO), 10u) << "probed once the worker ended";
+    EXPECT_TRUE(rig.Button().IsWindowEnabled());
+    EXPECT_TRUE(rig.window.AllCallsOnDialogThread());
+}
+
+TEST_F(DialogUpdate, AnArrivalWhileAFailingUpdateRunsClearsTheFailureOnceTheWorkerHasEnded)
+{
+    StartWithGamepad("bitflip=0x2100");
+    TempFile image(Image(4 * 4096));
+    const std::uint32_t queriesBefore = rig.gamepad->FramesReceived(CMD_DEVICE_INFO);
+    PressWith(image.Path().string());
+    // Queued before the worker's first call to the dialog's thread has run:
+    // the arrival is handled while the worker runs.
+    rig.backend.Plug({"other/mouse", {0x046D, 0xC077}, true, true, nullptr});
+    rig.backend.WaitForDeliveries();
+    ASSERT_TRUE(rig.WaitForWorker());
+    EXPECT_EQ(rig.gamepad->FrameLog().back().command, CMD_DEVICE_INFO) << "the probe came after the update";
+    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO) - queriesBefore, 10u);
+    EXPECT_EQ(g_bUpdating, 0);
+    EXPECT_TRUE(rig.Button().IsWindowEnabled()) << "the gamepad is there and answers";
+}
+
 TEST_F(DialogUpdate, AWorkerStartedWhileTheFlagIsSetDoesNothing)
 {
     StartWithGamepad();

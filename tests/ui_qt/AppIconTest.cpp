@@ -37,5 +37,5 @@ TEST_F(AppIconTest, OffersTheSizesDesktopsAskFor)
 TEST_F(AppIconTest, IsTheApplicationsWindowIcon)
 {
     EXPECT_FALSE(QApplication::windowIcon().isNull());
-    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("korvan-update"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("io.github.korvan.Update"));
 }

@@ -1,10 +1,12 @@
 // Pictures of the dialog for people to look at: in Chinese as the template
 // has it, in English as the app shows it elsewhere, and after an update.
-// Saved to the build tree's screenshots folder.
+// Each is checked for the dialog's size and the controls' texts, then saved
+// to the build tree's screenshots folder.
 
 #include <string>
 
 #include "QtTestApplication.h"
+#include "ReportedFailures.h"
 #include "Screenshot.h"
 #include "app/UiText.h"
 #include "res/StringTable.h"
@@ -24,6 +26,12 @@ protected:
 std::string Text(int id)
 {
     return std::string(res::LoadStringResource(id).value_or(""));
+}
+
+// How the check names a control it finds at fault.
+std::string ControlFailure(int controlId, const char* what)
+{
+    return "control " + std::to_string(controlId) + ": " + what;
 }
 
 } // namespace
@@ -50,5 +58,28 @@ TEST_F(ScreenshotsTest, Updated)
         window.ProgressItem(res::IDC_PROGRESS).SetPos(100);
         window.Item(res::IDC_RESULT_LABEL).ShowWindow(true);
         window.Item(res::IDC_USB_UPDATE).EnableWindow(false);
+    });
+}
+
+TEST_F(ScreenshotsTest, APictureWithoutTheTextsOrOfAnotherSizeFailsTheCheck)
+{
+    CheckShownDialog([](QDialog& dialog) {
+        const QImage shown = dialog.grab().toImage();
+        EXPECT_EQ(FailuresOf([&] { ExpectPictureShowsDialog(shown, dialog); }), "");
+
+        QImage blank = shown;
+        blank.fill(dialog.palette().color(QPalette::Window));
+        const std::string blankFailures = FailuresOf([&] { ExpectPictureShowsDialog(blank, dialog); });
+        EXPECT_NE(blankFailures.find(ControlFailure(res::IDC_HINT, "no text drawn")), std::string::npos);
+        EXPECT_NE(blankFailures.find(ControlFailure(res::IDC_USB_UPDATE, "no text drawn")), std::string::npos);
+
+        QImage inked = shown;
+        inked.fill(Qt::black);
+        const std::string inkedFailures = FailuresOf([&] { ExpectPictureShowsDialog(inked, dialog); });
+        EXPECT_NE(inkedFailures.find(ControlFailure(res::IDC_HINT, "filled, not written")), std::string::npos);
+
+        const QImage half = shown.copy(0, 0, shown.width() / 2, shown.height());
+        EXPECT_NE(FailuresOf([&] { ExpectPictureShowsDialog(half, dialog); }).find("deviceIndependentSize"),
+                  std::string::npos);
     });
 }

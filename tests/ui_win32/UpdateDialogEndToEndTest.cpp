@@ -2,7 +2,7 @@
 // a user drives it: the mouse on the button, the open-file dialog answered
 // with an image, the message boxes read and dismissed. Run in a Wine virtual
 // desktop by run-in-wine-desktop.sh, which also takes the screenshots this
-// program asks for.
+// program asks for and then checks.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include <dlgs.h>
 
 #include "DesktopWindows.h"
+#include "PictureChecks.h"
 #include "app/UiText.h"
 #include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
@@ -84,14 +85,21 @@ protected:
 
     HWND Control(int controlId) const { return ::GetDlgItem(m_dialog, controlId); }
 
-    // Has run-in-wine-desktop.sh take a screenshot of the desktop, and waits
-    // until it has.
-    void Screenshot(const std::string& name)
+    // Has run-in-wine-desktop.sh take a screenshot of the desktop, waits
+    // until it has, and reads it back: it must show the dialog and, when one
+    // is in front of it, that box.
+    void Screenshot(const std::string& name, HWND boxInFront = nullptr)
     {
+        SCOPED_TRACE("screenshot " + name);
         const std::filesystem::path shot = m_screenshots / PathFromUtf8(name + ".png");
         std::filesystem::remove(shot);
         std::ofstream(m_screenshots / PathFromUtf8(name + ".request")).put('\n');
-        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); })) << "no screenshot " << name;
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); })) << "no screenshot";
+        const auto picture = ReadPicture(shot);
+        ASSERT_TRUE(picture) << "the screenshot cannot be read";
+        ExpectPictureShowsWindow(*picture, m_dialog);
+        if (boxInFront)
+            ExpectPictureShowsWindow(*picture, boxInFront);
     }
 
     // Presses the update button until a box of the dialog shows: the dialog
@@ -120,8 +128,8 @@ protected:
     }
 
     // The message box the dialog shows next: its text, checked for caption,
-    // one OK button and no icon; dismissed after `whileShown`.
-    void ExpectMessageBox(const std::string& text, const std::function<void()>& whileShown)
+    // one OK button and no icon; dismissed after `whileShown`, which gets it.
+    void ExpectMessageBox(const std::string& text, const std::function<void(HWND)>& whileShown)
     {
         const HWND box = WaitForWindow([this] { return FindOwnedDialog(m_dialog); });
         ASSERT_NE(box, nullptr);
@@ -131,7 +139,7 @@ protected:
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end());
         EXPECT_EQ(ButtonTexts(box).size(), 1u);
         EXPECT_FALSE(ShowsIcon(box));
-        whileShown();
+        whileShown(box);
         PushButton(box, IDOK);
         ASSERT_TRUE(WaitUntil([box] { return !::IsWindow(box); }));
     }
@@ -204,9 +212,9 @@ TEST_F(UpdateDialogEndToEndTest, UpdatesTheGamepadWithTheChosenImage)
     ASSERT_TRUE(WaitUntil([bar] { return Position(bar) >= 30; }));
     EXPECT_FALSE(::IsWindowEnabled(Control(res::IDC_USB_UPDATE)));
     Screenshot("update-2-progress");
-    ExpectMessageBox("Updated successful!", [&] {
+    ExpectMessageBox("Updated successful!", [&](HWND box) {
         EXPECT_EQ(Position(bar), 0);
-        Screenshot("update-3-success");
+        Screenshot("update-3-success", box);
     });
     EXPECT_TRUE(WaitUntil([this] { return ::IsWindowVisible(Control(res::IDC_RESULT_LABEL)); }));
     Screenshot("update-4-result");
@@ -221,7 +229,7 @@ TEST_F(UpdateDialogEndToEndTest, RefusesAnImageForAnotherModelAndEnablesTheButto
     EXPECT_TRUE(IsFileDialog(next));
     EXPECT_EQ(Position(Control(res::IDC_PROGRESS)), 0);
     EXPECT_FALSE(::IsWindowVisible(Control(res::IDC_RESULT_LABEL)));
-    Screenshot("refused-other-model");
+    Screenshot("refused-other-model", next);
     PushButton(next, IDCANCEL);
     EXPECT_TRUE(WaitUntil([next] { return !::IsWindow(next); }));
 }
@@ -229,7 +237,7 @@ TEST_F(UpdateDialogEndToEndTest, RefusesAnImageForAnotherModelAndEnablesTheButto
 TEST_F(UpdateDialogEndToEndTest, SaysTheFileDoesNotMatchForAFileShorterThanAHeader)
 {
     ChooseImage("short.dat");
-    ExpectMessageBox(std::string(FILE_MISMATCH_MESSAGE), [&] { Screenshot("short-file"); });
+    ExpectMessageBox(std::string(FILE_MISMATCH_MESSAGE), [&](HWND box) { Screenshot("short-file", box); });
     EXPECT_TRUE(::IsWindowEnabled(Control(res::IDC_USB_UPDATE)));
     EXPECT_EQ(Position(Control(res::IDC_PROGRESS)), 0);
 }

@@ -1,9 +1,8 @@
 #include "platform/hid/linux/HotplugMonitor.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <optional>
-#include <string_view>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -12,38 +11,40 @@ namespace platform::hid::hidraw {
 
 namespace {
 
-std::optional<std::uint16_t> EventOfAction(const char* action)
-{
-    if (action == nullptr)
-        return std::nullopt;
-    const std::string_view name(action);
-    if (name == "add")
-        return DEVICE_ARRIVAL;
-    if (name == "remove")
-        return DEVICE_REMOVE_COMPLETE;
-    return std::nullopt; // "change", "bind" and the like add or remove nothing
-}
+constexpr std::chrono::milliseconds FIRST_PAUSE{100};
+constexpr std::chrono::milliseconds LONGEST_PAUSE{5000};
 
 } // namespace
 
-std::unique_ptr<HotplugMonitor> HotplugMonitor::Start(MonitorSource source)
+std::chrono::milliseconds GrowingRetryDelay(int failures)
 {
-    UdevPtr<udev> context(udev_new());
-    if (!context)
-        return nullptr;
-    UdevPtr<udev_monitor> monitor(udev_monitor_new_from_netlink(context.get(), NetlinkSourceName(source)));
-    if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "hidraw", nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor.get()) < 0)
+    // A feed that fails now and then is replaced at once; one that keeps
+    // failing, or cannot be made, is tried again less and less often.
+    if (failures <= 1)
+        return std::chrono::milliseconds::zero();
+    std::chrono::milliseconds pause = FIRST_PAUSE;
+    for (int doubling = 2; doubling < failures && pause < LONGEST_PAUSE; ++doubling)
+        pause *= 2;
+    return std::min(pause, LONGEST_PAUSE);
+}
+
+std::unique_ptr<HotplugMonitor> HotplugMonitor::Start(HotplugFeedOpener openFeed,
+                                                      platform::sys::DebugOutput& debugOutput, RetryDelay retryDelay)
+{
+    std::unique_ptr<HotplugFeed> feed = openFeed();
+    if (!feed)
         return nullptr;
     UniqueFd stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!stop.IsValid())
         return nullptr;
-    return std::unique_ptr<HotplugMonitor>(new HotplugMonitor(std::move(context), std::move(monitor), std::move(stop)));
+    return std::unique_ptr<HotplugMonitor>(new HotplugMonitor(std::move(openFeed), debugOutput, std::move(retryDelay),
+                                                              std::move(feed), std::move(stop)));
 }
 
-HotplugMonitor::HotplugMonitor(UdevPtr<udev> context, UdevPtr<udev_monitor> monitor, UniqueFd stop)
-    : m_context(std::move(context)), m_monitor(std::move(monitor)), m_stop(std::move(stop)),
-      m_thread([this] { Run(); })
+HotplugMonitor::HotplugMonitor(HotplugFeedOpener openFeed, platform::sys::DebugOutput& debugOutput,
+                               RetryDelay retryDelay, std::unique_ptr<HotplugFeed> feed, UniqueFd stop)
+    : m_openFeed(std::move(openFeed)), m_debugOutput(debugOutput), m_retryDelay(std::move(retryDelay)),
+      m_feed(std::move(feed)), m_stop(std::move(stop)), m_thread([this] { Run(); })
 {
 }
 
@@ -61,30 +62,67 @@ std::unique_ptr<DeviceNotification> HotplugMonitor::Subscribe(DeviceEventTarget&
 
 void HotplugMonitor::Run()
 {
-    std::array<pollfd, 2> watched{{{udev_monitor_get_fd(m_monitor.get()), POLLIN, 0}, {m_stop.Get(), POLLIN, 0}}};
+    while (WatchUntilTheFeedFails()) {
+        m_debugOutput.Write("Hot-plug monitor failed: making a new one\n");
+        m_feed.reset();
+        if (!ReplaceTheFeed())
+            return;
+        m_debugOutput.Write("Hot-plug monitor made again\n");
+        // Devices may have come or gone while no feed listened.
+        m_subscribers.Deliver(DEVICE_NODES_CHANGED);
+    }
+}
+
+bool HotplugMonitor::WatchUntilTheFeedFails()
+{
+    std::array<pollfd, 2> watched{{{m_feed->Descriptor(), POLLIN, 0}, {m_stop.Get(), POLLIN, 0}}};
     for (;;) {
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return true;
         }
         if (watched[1].revents != 0)
-            return;
+            return false;
         if ((watched[0].revents & POLLIN) == 0)
-            return; // the socket failed: no event will come any more
-        ReceivePending();
+            return true; // an error or a hang-up: no event will come through it any more
+        m_failuresInARow = 0;
+        for (const std::uint16_t eventType : m_feed->ReceivePending()) {
+            m_subscribers.Deliver(eventType);
+            m_subscribers.Deliver(DEVICE_NODES_CHANGED);
+        }
     }
 }
 
-void HotplugMonitor::ReceivePending()
+bool HotplugMonitor::ReplaceTheFeed()
 {
-    // The monitor socket does not block: this ends when it is drained.
-    while (const UdevPtr<udev_device> device{udev_monitor_receive_device(m_monitor.get())}) {
-        const auto eventType = EventOfAction(udev_device_get_action(device.get()));
-        if (!eventType)
-            continue;
-        m_subscribers.Deliver(*eventType);
-        m_subscribers.Deliver(DEVICE_NODES_CHANGED);
+    for (;;) {
+        ++m_failuresInARow;
+        if (!PauseUnlessStopped(m_retryDelay(m_failuresInARow)))
+            return false;
+        m_feed = m_openFeed();
+        if (m_feed)
+            return true;
+        m_debugOutput.Write("Hot-plug monitor refused: trying again\n");
+    }
+}
+
+bool HotplugMonitor::PauseUnlessStopped(std::chrono::milliseconds pause)
+{
+    pollfd stop{m_stop.Get(), POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + pause;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const int ready = ::poll(&stop, 1, static_cast<int>(std::max(left.count(), std::chrono::milliseconds::rep{0})));
+        if (ready > 0)
+            return false;
+        if (ready == 0)
+            return true;
+        if (errno != EINTR) {
+            // Without poll the stop cannot be watched; the pause is kept all the same.
+            std::this_thread::sleep_until(end);
+            return true;
+        }
     }
 }
 

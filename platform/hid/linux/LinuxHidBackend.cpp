@@ -2,10 +2,14 @@
 
 #include "platform/hid/linux/HidrawEnumeration.h"
 #include "platform/hid/linux/HidrawOpen.h"
+#include "platform/hid/linux/UdevHotplugFeed.h"
 
 namespace platform::hid::hidraw {
 
-LinuxHidBackend::LinuxHidBackend(MonitorSource monitorSource) : m_monitorSource(monitorSource) {}
+LinuxHidBackend::LinuxHidBackend(MonitorSource monitorSource, std::unique_ptr<platform::sys::DebugOutput> debugOutput)
+    : m_monitorSource(monitorSource), m_debugOutput(std::move(debugOutput))
+{
+}
 
 std::vector<InterfaceInfo> LinuxHidBackend::ListInterfaces()
 {
@@ -21,7 +25,8 @@ std::unique_ptr<DeviceNotification> LinuxHidBackend::Subscribe(DeviceEventTarget
 {
     std::lock_guard lock(m_mutex);
     if (!m_monitor)
-        m_monitor = HotplugMonitor::Start(m_monitorSource);
+        m_monitor = HotplugMonitor::Start([source = m_monitorSource] { return OpenUdevHotplugFeed(source); },
+                                          *m_debugOutput);
     if (!m_monitor)
         return nullptr;
     return m_monitor->Subscribe(target);

@@ -7,12 +7,17 @@
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/linux/HotplugMonitor.h"
 #include "platform/hid/linux/MonitorSource.h"
+#include "platform/sys/DebugOutput.h"
 
 namespace platform::hid::hidraw {
 
 class LinuxHidBackend final : public HidBackend {
 public:
-    explicit LinuxHidBackend(MonitorSource monitorSource = MonitorSource::Automatic);
+    // `debugOutput` hears of the hot-plug monitor's failures; by default the
+    // program's trace output that KORVAN_DEBUG turns on.
+    explicit LinuxHidBackend(
+        MonitorSource monitorSource = MonitorSource::Automatic,
+        std::unique_ptr<platform::sys::DebugOutput> debugOutput = platform::sys::MakeDebugOutput(false));
 
     std::vector<InterfaceInfo> ListInterfaces() override;
     // Takes any path: a hidraw node, or a file that behaves like one.
@@ -23,6 +28,7 @@ public:
 
 private:
     const MonitorSource m_monitorSource;
+    const std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;
     std::mutex m_mutex;
     std::unique_ptr<HotplugMonitor> m_monitor;
 };

@@ -128,6 +128,12 @@ void HeadlessDialog::AnswerNextFileDialog(std::optional<std::string> path)
     m_fileAnswers.push_back(std::move(path));
 }
 
+void HeadlessDialog::WhileNextMessageBoxShows(std::function<void()> act)
+{
+    std::lock_guard lock(m_mutex);
+    m_messageBoxActs.push_back(std::move(act));
+}
+
 std::vector<MessageBoxRecord> HeadlessDialog::MessageBoxes() const
 {
     std::lock_guard lock(m_mutex);
@@ -184,8 +190,17 @@ ProgressBar& HeadlessDialog::ProgressItem(int controlId)
 void HeadlessDialog::ShowMessageBox(const std::string& text, const std::string& caption)
 {
     Record("ShowMessageBox " + text + " | " + caption);
-    std::lock_guard lock(m_mutex);
-    m_messageBoxes.push_back({text, caption});
+    std::function<void()> act;
+    {
+        std::lock_guard lock(m_mutex);
+        m_messageBoxes.push_back({text, caption});
+        if (!m_messageBoxActs.empty()) {
+            act = std::move(m_messageBoxActs.front());
+            m_messageBoxActs.pop_front();
+        }
+    }
+    if (act)
+        act();
 }
 
 std::optional<std::string> HeadlessDialog::ChooseFileToOpen(const FileFilter& filter, const std::string& initialFolder)

@@ -64,6 +64,9 @@ public:
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
     // The next file dialog returns this (nothing: cancelled).
     void AnswerNextFileDialog(std::optional<std::string> path);
+    // A message box runs a loop of its own while it shows: `act` runs in the
+    // next one before it is dismissed, as what happens meanwhile does.
+    void WhileNextMessageBoxShows(std::function<void()> act);
 
     // What was shown.
     std::vector<MessageBoxRecord> MessageBoxes() const;
@@ -103,6 +106,7 @@ private:
     std::vector<std::string> m_callLog;
     bool m_offThreadCall = false;
     std::deque<std::optional<std::string>> m_fileAnswers;
+    std::deque<std::function<void()>> m_messageBoxActs;
     std::vector<MessageBoxRecord> m_messageBoxes;
     std::vector<FileDialogRecord> m_fileDialogs;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/ui/qt/AppIcon.h"
 #include "platform/ui/qt/QtDialogWindow.h"
+#include "platform/ui/qt/StartQApplication.h"
 #include "platform/ui/qt/TemplateDialog.h"
 
 namespace platform::ui::qt {
@@ -12,12 +13,12 @@ namespace {
 
 class QtApplication final : public Application {
 public:
-    QtApplication(int& argc, char** argv) : m_application(argc, argv)
+    QtApplication(int& argc, char** argv) : m_application(StartQApplication(argc, argv))
     {
         // Dialogs come and go under RunModal; closing one must not quit.
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(AppIcon());
-        QGuiApplication::setDesktopFileName(QStringLiteral("korvan-update"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvan.Update"));
     }
 
     void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) override
@@ -29,7 +30,7 @@ public:
     }
 
 private:
-    QApplication m_application; // first made, last gone
+    const std::unique_ptr<QApplication> m_application; // first made, last gone
     QtDialogWindow m_window;
 };
 

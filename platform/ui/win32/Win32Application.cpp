@@ -38,6 +38,12 @@ private:
 
 } // namespace platform::ui::win32
 
+// Every Windows session has a desktop.
+std::optional<std::string> MissingDisplay(int, char**)
+{
+    return std::nullopt;
+}
+
 // The command line is read as UTF-16 by the caller (Utf8Arguments): the
 // Win32 backend takes no arguments of its own.
 std::unique_ptr<platform::ui::Application> MakeSystemApplication(int&, char**)

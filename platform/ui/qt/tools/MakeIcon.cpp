@@ -1,10 +1,13 @@
 // korvan-make-icon: writes the app icon from the same drawing the windows
-// use: a 256 × 256 PNG for the desktop's icon theme, or, for a name ending in
-// .ico, the Windows program's icon with the sizes Windows shows (16, 32, 48
-// and 256 pixels).
+// use: a square PNG of the size asked for, for the desktop's icon theme, or,
+// for a name ending in .ico, the Windows program's icon with the sizes Windows
+// shows (16, 32, 48 and 256 pixels).
 
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <system_error>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,7 @@
 namespace {
 
 constexpr std::array ICO_SIZES{16, 32, 48, 256};
+constexpr int LARGEST_PNG_SIZE = 1024;
 
 std::vector<std::uint8_t> EncodePng(const QImage& image)
 {
@@ -39,23 +43,44 @@ bool WriteIco(const char* path)
     return static_cast<bool>(out);
 }
 
-bool WritePng(const char* path)
+bool WritePng(const char* path, int size)
 {
-    return platform::ui::qt::RenderAppIcon(256).save(QString::fromLocal8Bit(path), "PNG");
+    return platform::ui::qt::RenderAppIcon(size).save(QString::fromLocal8Bit(path), "PNG");
+}
+
+std::optional<int> ParsePngSize(std::string_view text)
+{
+    int size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (error != std::errc() || end != text.data() + text.size() || size < 1 || size > LARGEST_PNG_SIZE)
+        return std::nullopt;
+    return size;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: korvan-make-icon OUTPUT.png SIZE | OUTPUT.ico\n");
+    return 2;
+}
+
+int Finish(bool written, const char* path)
+{
+    if (written)
+        return 0;
+    std::fprintf(stderr, "korvan-make-icon: cannot write %s\n", path);
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: korvan-make-icon OUTPUT.png|OUTPUT.ico\n");
-        return 2;
+    const bool ico = argc > 1 && std::string_view(argv[1]).ends_with(".ico");
+    if (ico && argc == 2)
+        return Finish(WriteIco(argv[1]), argv[1]);
+    if (!ico && argc == 3) {
+        if (const std::optional<int> size = ParsePngSize(argv[2]))
+            return Finish(WritePng(argv[1], *size), argv[1]);
     }
-    const bool written = std::string_view(argv[1]).ends_with(".ico") ? WriteIco(argv[1]) : WritePng(argv[1]);
-    if (!written) {
-        std::fprintf(stderr, "korvan-make-icon: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return Usage();
 }

@@ -1,0 +1,12 @@
+#pragma once
+// What a screenshot of the Wine desktop must show of a window, checked without
+// stored pictures: the window drawn at its place and size, and the text of
+// each of its shown controls drawn inside the control. The desktop lies at the
+// picture's top left, so screen coordinates are picture coordinates. Parts of
+// the window that another window covers now are left out.
+
+#include <windows.h>
+
+#include "PictureFile.h"
+
+void ExpectPictureShowsWindow(const Picture& picture, HWND window);
