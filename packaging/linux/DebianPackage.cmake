@@ -1,0 +1,35 @@
+# The Debian package `cpack` makes in the build tree:
+# korvan-update_VERSION_ARCH.deb, everything the install rules put under the
+# prefix /usr. Its dependencies are computed from the programs' shared
+# libraries by dpkg-shlibdeps (dpkg-dev).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvan-update)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware updater for the Korvan USB gamepad")
+set(CPACK_PACKAGE_DESCRIPTION [[Finds the Korvan gamepad in its update mode, writes a firmware image to
+its flash while showing the progress, and verifies every written region
+against checksums the gamepad computes. It comes as a small dialog,
+korvan-update, and as a command-line flasher, korvan-flash. A udev rule
+lets the user at the seat reach the gamepad without root.]])
+set(KORVAN_PACKAGE_MAINTAINER "Korvan Update maintainers <maintainers@korvan.invalid>"
+    CACHE STRING "The Debian package's Maintainer field")
+set(CPACK_PACKAGE_CONTACT ${KORVAN_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The programs ship stripped; their symbols stay in the build tree.
+set(CPACK_STRIP_FILES ON)
+
+# udev reads the gamepad's rule again after installation and removal.
+function(korvan_udev_reload_script script reload_on)
+    configure_file(debian/reload-udev-rules.sh.in debian/${script} @ONLY)
+endfunction()
+korvan_udev_reload_script(postinst configure)
+korvan_udev_reload_script(postrm remove)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst
+                                      ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
