@@ -1,308 +1,201 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
-#include "emulator/EmulatorSettings.h"
-#include "emulator/SettingsValues.h"
+#include <CLI/CLI.hpp>
+
+#include "cli/CommandDeclarations.h"
 
 namespace {
 
-struct CommandName {
-    std::string_view name;
-    Command command;
-};
-constexpr std::array COMMANDS{
-    CommandName{"help", Command::Help},     CommandName{"list", Command::List},
-    CommandName{"info", Command::Info},     CommandName{"update", Command::Update},
-    CommandName{"sample", Command::Sample},
+// The CLI11 parser of one command, built from its declaration.
+struct CommandParser {
+    const CommandDeclaration* declaration;
+    CLI::App* app;
+    std::string argument;
+    std::vector<std::pair<const OptionDeclaration*, CLI::Option*>> options;
 };
 
-// The options each command takes, besides --help.
-enum Flag : unsigned {
-    SIMULATE = 1 << 0,
-    DEVICE = 1 << 1,
-    WAIT = 1 << 2,
-    JSON = 1 << 3,
-    QUIET = 1 << 4,
-    TRACE = 1 << 5,
-    VERBOSE = 1 << 6,
-    SIZE = 1 << 7,
-    MODEL = 1 << 8,
-};
-
-unsigned FlagsOf(Command command)
+CommandLineResult Error(std::string message, std::optional<Command> command = std::nullopt)
 {
-    switch (command) {
-    case Command::List:
-        return SIMULATE | JSON | VERBOSE;
-    case Command::Info:
-        return SIMULATE | JSON;
-    case Command::Update:
-        return SIMULATE | DEVICE | WAIT | JSON | QUIET | TRACE | VERBOSE;
-    case Command::Sample:
-        return SIZE | MODEL;
-    case Command::Help:
-        break;
-    }
-    return 0;
+    return {std::nullopt, std::move(message), command};
 }
 
-bool TakesFile(Command command)
+std::string CommandList()
 {
-    return command == Command::Info || command == Command::Update || command == Command::Sample;
+    std::string names;
+    for (const CommandDeclaration& command : CommandDeclarations())
+        names += (names.empty() ? "" : ", ") + command.name;
+    return names;
 }
 
-std::optional<Command> CommandNamed(std::string_view name)
+CLI::Option* AddOption(CLI::App& app, const OptionDeclaration& option)
 {
-    const auto it = std::find_if(COMMANDS.begin(), COMMANDS.end(), [&](const auto& c) { return c.name == name; });
-    return it == COMMANDS.end() ? std::nullopt : std::optional(it->command);
+    const std::string names = option.shortName.empty() ? option.name : option.shortName + "," + option.name;
+    if (option.value.empty())
+        return app.add_flag(names, option.help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* added = app.add_option(names, option.help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // An optional value is taken from "--name=VALUE", or from the next
+    // argument as long as FILE still has one left for it.
+    if (option.valueOptional)
+        added->expected(0, 1)->default_str(option.defaultValue);
+    return added;
 }
 
-std::string_view NameOf(Command command)
+// Why an option the command does not take was refused.
+std::string RefusedOption(const std::string& argument, const CommandDeclaration& command)
 {
-    return std::find_if(COMMANDS.begin(), COMMANDS.end(), [&](const auto& c) { return c.command == command; })->name;
+    const std::string name = argument.substr(0, argument.find('='));
+    const auto& all = CommandDeclarations();
+    const bool someCommandTakesIt =
+        std::any_of(all.begin(), all.end(), [&](const CommandDeclaration& c) { return FindOption(c, name); });
+    if (someCommandTakesIt)
+        return "option " + name + " does not go with " + command.name;
+    return "unknown option " + name;
 }
 
-class Parser {
-public:
-    explicit Parser(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
-
-    CommandLineResult Parse()
-    {
-        Options options;
-        if (m_arguments.empty())
-            return {options, {}};
-        const std::string& first = m_arguments[0];
-        if (first == "--help" || first == "-h")
-            return {options, {}};
-        const auto command = CommandNamed(first);
-        if (!command)
-            return Error("unknown command \"" + first + "\" (commands: list, info, update, sample, help)");
-        options.command = *command;
-        if (*command == Command::Help)
-            return ParseHelp(options);
-
-        for (m_next = 1; m_next < m_arguments.size(); ++m_next) {
-            const std::string& argument = m_arguments[m_next];
-            if (argument == "--help" || argument == "-h") {
-                options.helpFor = options.command;
-                options.command = Command::Help;
-                return {options, {}};
-            }
-            if (argument.starts_with("--")) {
-                if (std::string error = ApplyOption(options, argument); !error.empty())
-                    return Error(error);
-                continue;
-            }
-            if (!TakesFile(options.command) || !options.file.empty())
-                return Error("unexpected argument \"" + argument + "\"");
-            options.file = argument;
-        }
-        if (TakesFile(options.command) && options.file.empty())
-            return Error(std::string(NameOf(options.command)) + " needs a FILE");
-        if (options.device && options.simulate)
-            return Error("--device and --simulate exclude each other");
-        return {options, {}};
-    }
-
-private:
-    static CommandLineResult Error(std::string message) { return {std::nullopt, std::move(message)}; }
-
-    CommandLineResult ParseHelp(Options options)
-    {
-        if (m_arguments.size() > 2)
-            return Error("help takes at most one command");
-        if (m_arguments.size() == 2) {
-            options.helpFor = CommandNamed(m_arguments[1]);
-            if (!options.helpFor)
-                return Error("no help for unknown command \"" + m_arguments[1] + "\"");
-        }
-        return {options, {}};
-    }
-
-    // The value of "--name=value", or of "--name value" for options that
-    // need one.
-    std::optional<std::string> RequiredValue(std::string_view argument, std::string_view name)
-    {
-        if (argument.size() > name.size() && argument[name.size()] == '=')
-            return std::string(argument.substr(name.size() + 1));
-        if (m_next + 1 < m_arguments.size())
-            return m_arguments[++m_next];
-        return std::nullopt;
-    }
-
-    std::string ApplyOption(Options& options, std::string_view argument)
-    {
-        const std::string_view name = argument.substr(0, argument.find('='));
-        const bool hasValue = name.size() != argument.size();
-        const std::string_view value = hasValue ? argument.substr(name.size() + 1) : std::string_view{};
-        const unsigned allowed = FlagsOf(options.command);
-        const auto refuse = [&] {
-            return "option " + std::string(name) + " does not go with " + std::string(NameOf(options.command));
-        };
-        const auto noValue = [&](unsigned flag) -> std::string {
-            if (!(allowed & flag))
-                return refuse();
-            return hasValue ? std::string(name) + " takes no value" : std::string();
-        };
-
-        if (name == "--simulate") {
-            if (!(allowed & SIMULATE))
-                return refuse();
-            const auto parsed = emulator::ParseEmulatorSettings(value);
-            if (!parsed.settings)
-                return "--simulate: " + parsed.error;
-            options.simulate = std::string(value);
-            return {};
-        }
-        if (name == "--wait") {
-            if (!(allowed & WAIT))
-                return refuse();
-            options.waitSeconds = DEFAULT_WAIT_SECONDS;
-            if (hasValue) {
-                options.waitSeconds = emulator::ParseDecimal(value);
-                if (!options.waitSeconds)
-                    return "--wait: \"" + std::string(value) + "\" is not a number of seconds";
-            }
-            return {};
-        }
-        if (name == "--json" || name == "--quiet") {
-            const bool json = name == "--json";
-            if (std::string error = noValue(json ? JSON : QUIET); !error.empty())
-                return error;
-            if (options.output != OutputStyle::Human)
-                return "--json and --quiet exclude each other";
-            options.output = json ? OutputStyle::Json : OutputStyle::Quiet;
-            return {};
-        }
-        if (name == "--verbose") {
-            if (std::string error = noValue(VERBOSE); !error.empty())
-                return error;
-            options.verbose = true;
-            return {};
-        }
-        struct ValueOption {
-            std::string_view name;
-            Flag flag;
-        };
-        constexpr std::array VALUE_OPTIONS{ValueOption{"--device", DEVICE}, ValueOption{"--trace", TRACE},
-                                           ValueOption{"--size", SIZE}, ValueOption{"--model", MODEL}};
-        const auto option = std::find_if(VALUE_OPTIONS.begin(), VALUE_OPTIONS.end(),
-                                         [&](const ValueOption& o) { return o.name == name; });
-        if (option == VALUE_OPTIONS.end())
-            return "unknown option " + std::string(name);
-        if (!(allowed & option->flag))
-            return refuse();
-        const auto text = RequiredValue(argument, name);
-        if (!text || text->empty())
-            return std::string(name) + " needs a value";
-        return ApplyValue(options, option->flag, name, *text);
-    }
-
-    static std::string ApplyValue(Options& options, Flag flag, std::string_view name, const std::string& text)
-    {
-        switch (flag) {
-        case DEVICE:
-            options.device = text;
-            return {};
-        case TRACE:
-            options.traceFile = text;
-            return {};
-        case SIZE: {
-            const auto size = emulator::ParseSize(text);
-            if (!size || *size == 0 || *size > 0xFFFFFFFFu - 28)
-                return std::string(name) + ": \"" + text + "\" is not a size from 1 byte to 4 GiB (e.g. 256K)";
-            options.sampleBytes = static_cast<std::uint32_t>(*size);
-            return {};
-        }
-        case MODEL: {
-            const auto model = emulator::ParseUnsigned(text);
-            if (!model || *model > 0xFFFFFFFFu)
-                return std::string(name) + ": \"" + text + "\" is not a model code (e.g. 0x1C41)";
-            options.sampleModel = static_cast<std::uint32_t>(*model);
-            return {};
-        }
-        default:
-            return {};
+// Applies what the command's options were given, in declaration order.
+std::string ApplyOptions(const CommandParser& parser, Options& options)
+{
+    for (const auto& [declaration, option] : parser.options) {
+        if (option->count() == 0)
+            continue;
+        // A flag's results are "true" unless "--name=VALUE" gave it one.
+        const auto& results = option->results();
+        if (declaration->value.empty() &&
+            std::any_of(results.begin(), results.end(), [](const std::string& r) { return r != "true"; }))
+            return declaration->name + " takes no value";
+        const std::string value = declaration->value.empty() ? std::string() : option->as<std::string>();
+        if (!declaration->value.empty() && !declaration->valueOptional && value.empty())
+            return declaration->name + " needs a value";
+        if (std::string error = declaration->apply(options, value); !error.empty())
+            return declaration->name + ": " + error;
+        for (const std::string& excluded : declaration->excludes) {
+            const auto other = std::find_if(parser.options.begin(), parser.options.end(),
+                                            [&](const auto& o) { return o.first->name == excluded; });
+            if (other != parser.options.end() && other->second->count() > 0)
+                return declaration->name + " and " + excluded + " exclude each other";
         }
     }
+    return {};
+}
 
-    const std::vector<std::string>& m_arguments;
-    std::size_t m_next = 0;
-};
+// The first argument the command took no part of, as an error. CLI11 keeps
+// the "--" that ended the options among them: what follows it is no option.
+std::optional<std::string> ExtraArgument(const CLI::App& app, const CommandDeclaration& command)
+{
+    bool optionsEnded = false;
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && extra.size() > 1 && extra[0] == '-')
+            return RefusedOption(extra, command);
+        return "unexpected argument \"" + extra + "\"";
+    }
+    return std::nullopt;
+}
 
-constexpr std::string_view EXIT_STATUS_HELP = R"(Exit status:
-  0  updated (or, for other commands, done)
-  1  the update failed on the gamepad
-  2  usage error
-  3  the image file is missing, unreadable or malformed
-  4  the image file is refused: another model, no firmware in it, or it does
-     not fit the gamepad's flash layout
-  5  no gamepad in update mode found
-  6  a gamepad was found but there is no permission to open it
-)";
+CommandLineResult Finish(const CommandParser& parser)
+{
+    const CommandDeclaration& command = *parser.declaration;
+    if (const auto extra = ExtraArgument(*parser.app, command))
+        return Error(*extra, command.command);
+    Options options;
+    options.command = command.command;
+    if (command.command == Command::Help) {
+        if (!parser.argument.empty()) {
+            const auto& all = CommandDeclarations();
+            const auto named = std::find_if(all.begin(), all.end(),
+                                            [&](const CommandDeclaration& c) { return c.name == parser.argument; });
+            if (named == all.end())
+                return Error("no help for unknown command \"" + parser.argument + "\"", command.command);
+            options.helpFor = named->command;
+        }
+        return {options, {}, {}};
+    }
+    options.file = parser.argument;
+    if (std::string error = ApplyOptions(parser, options); !error.empty())
+        return Error(error, command.command);
+    return {options, {}, {}};
+}
 
-constexpr std::string_view UPDATE_MODE_HELP =
-    "Update mode: switch the gamepad off, hold LB + RB and connect it by USB.\n";
+// "--device: 1 required TEXT missing": the option is the message's first word.
+std::string MissingValue(const CLI::ArgumentMismatch& mismatch)
+{
+    const std::string message = mismatch.what();
+    return message.substr(0, message.find(':')) + " needs a value";
+}
 
 } // namespace
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
 {
-    return Parser(arguments).Parse();
-}
-
-std::string HelpText(std::optional<Command> command)
-{
-    const std::string simulate = "  --simulate[=SETTINGS]  use the built-in emulated gamepad instead of USB\n";
-    if (!command || *command == Command::Help)
-        return "Usage: korvan-flash COMMAND [OPTIONS]\n"
-               "Updates the firmware of the Korvan gamepad over USB.\n\n"
-               "Commands:\n"
-               "  list          show the gamepads in update mode\n"
-               "  info FILE     show a firmware image's header and whether it fits\n"
-               "  update FILE   write a firmware image to the gamepad\n"
-               "  sample FILE   write a synthetic image for trying --simulate\n"
-               "  help [COMMAND]\n\n"
-               "Run 'korvan-flash COMMAND --help' for a command's options.\n" +
-               std::string(UPDATE_MODE_HELP) + "\n" + std::string(EXIT_STATUS_HELP);
-    switch (*command) {
-    case Command::List:
-        return "Usage: korvan-flash list [--simulate[=SETTINGS]] [--json] [--verbose]\n"
-               "Shows each gamepad in update mode: its device path and the model code it reports.\n\n" +
-               simulate +
-               "  --json                 one JSON object per line\n"
-               "  --verbose              trace the search on standard error\n\n" +
-               std::string(UPDATE_MODE_HELP);
-    case Command::Info:
-        return "Usage: korvan-flash info FILE [--json]\n"
-               "Shows the image's version, beta, model code, firmware length and CRC-32, and\n"
-               "whether this updater would write it. Exit status 0 when it would, 3 or 4 when not.\n\n"
-               "  --json                 one JSON object\n";
-    case Command::Update:
-        return "Usage: korvan-flash update FILE [OPTIONS]\n"
-               "Checks FILE, finds the gamepad in update mode, erases and writes its flash,\n"
-               "verifies every written region and ends the update. Nothing is sent to the\n"
-               "gamepad when the file is unusable.\n\n" +
-               simulate +
-               "  --device PATH          use the gamepad at PATH (see 'korvan-flash list')\n"
-               "  --wait[=SECONDS]       wait for the gamepad to be connected (default 60 s)\n"
-               "  --json                 one JSON object per event line\n"
-               "  --quiet                print errors only\n"
-               "  --trace FILE           write a time-stamped hex transcript of every report\n"
-               "  --verbose              trace the search on standard error\n\n" +
-               std::string(UPDATE_MODE_HELP) + "\n" + emulator::EmulatorSettingsHelp() + "\n" +
-               std::string(EXIT_STATUS_HELP);
-    case Command::Sample:
-        return "Usage: korvan-flash sample FILE [--size BYTES] [--model CODE]\n"
-               "Writes a firmware image of synthetic bytes, for trying 'update --simulate'.\n"
-               "It is not firmware: never write it to a real gamepad.\n\n"
-               "  --size BYTES           firmware length, e.g. 64K or 1M (default 256K)\n"
-               "  --model CODE           model code in the header (default 0x1C41)\n";
-    case Command::Help:
-        break;
+    if (arguments.empty())
+        return Error("a COMMAND is needed");
+    CLI::App app("", "korvan-flash");
+    app.allow_extras();
+    // On Windows CLI11 would take "/path/fw.dat" for a "/option" by default.
+    app.allow_windows_style_options(false);
+    app.require_subcommand(0, 1);
+    CLI::Option* version = app.add_flag("--version");
+    std::vector<CommandParser> parsers;
+    parsers.reserve(CommandDeclarations().size());
+    for (const CommandDeclaration& declaration : CommandDeclarations()) {
+        CommandParser& parser = parsers.emplace_back(CommandParser{&declaration, nullptr, {}, {}});
+        parser.app = app.add_subcommand(declaration.name);
+        parser.app->allow_extras();
+        if (!declaration.argument.empty()) {
+            CLI::Option* argument = parser.app->add_option(declaration.argument, parser.argument);
+            if (declaration.argument == "FILE")
+                argument->required();
+        }
+        for (const OptionDeclaration& option : declaration.options)
+            parser.options.emplace_back(&option, AddOption(*parser.app, option));
     }
-    return {};
+
+    const auto parsedCommand = [&parsers]() -> const CommandParser* {
+        const auto it = std::find_if(parsers.begin(), parsers.end(), [](const auto& p) { return p.app->parsed(); });
+        return it == parsers.end() ? nullptr : &*it;
+    };
+    const auto commandOf = [](const CommandParser* parser) {
+        return parser ? std::optional(parser->declaration->command) : std::nullopt;
+    };
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        Options options;
+        if (const CommandParser* asked = parsedCommand(); asked && asked->declaration->command != Command::Help)
+            options.helpFor = asked->declaration->command;
+        return {options, {}, {}};
+    } catch (const CLI::RequiredError& error) {
+        const CommandParser* missing = parsedCommand();
+        if (!missing)
+            return Error(error.what());
+        return Error(missing->declaration->name + " needs a " + missing->declaration->argument,
+                     missing->declaration->command);
+    } catch (const CLI::ArgumentMismatch& mismatch) {
+        return Error(MissingValue(mismatch), commandOf(parsedCommand()));
+    } catch (const CLI::ParseError& error) {
+        return Error(error.what(), commandOf(parsedCommand()));
+    }
+
+    // What the program itself was given besides a command.
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        const std::string& extra = extras.front();
+        if (extra.size() > 1 && extra[0] == '-')
+            return Error("unknown option " + extra.substr(0, extra.find('=')));
+        return Error("unknown command \"" + extra + "\" (commands: " + CommandList() + ")");
+    }
+    if (version->count() > 0) {
+        Options options;
+        options.command = Command::Version;
+        return {options, {}, {}};
+    }
+    if (const CommandParser* chosen = parsedCommand())
+        return Finish(*chosen);
+    return Error("a COMMAND is needed");
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class Command { Help, List, Info, Update, Sample };
+enum class Command { Help, Version, List, Info, Update, Sample };
 
 enum class OutputStyle { Human, Json, Quiet };
 
@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> traceFile;
     std::uint32_t sampleBytes = 256 * 1024;
     std::uint32_t sampleModel = 0x1C41;
+    bool force = false; // sample: overwrite an existing FILE
 };
 
 inline constexpr double DEFAULT_WAIT_SECONDS = 60;
@@ -29,9 +30,13 @@ inline constexpr double DEFAULT_WAIT_SECONDS = 60;
 struct CommandLineResult {
     std::optional<Options> options;
     std::string error; // one line when the command line is not usable
+    std::optional<Command> errorIn; // the command whose help the error points to
 };
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The help text of one command, or of the program when none is given.
 std::string HelpText(std::optional<Command> command);
+
+// "korvan-flash 2.16".
+std::string VersionText();

@@ -2,6 +2,7 @@
 // The commands of korvan-flash; each returns the process's exit status.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,13 @@
 #include "cli/ExitStatus.h"
 
 // Where a command writes: standard output and error, and whether the first
-// is a terminal.
+// is a terminal; and whether the user asked it to stop (Ctrl-C, a termination
+// request), asked where stopping is safe.
 struct Console {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool terminal = false;
+    std::function<bool()> interrupted = [] { return false; };
 };
 
 // Parses the arguments (without the program name) and runs the command.

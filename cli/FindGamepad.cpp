@@ -92,7 +92,8 @@ FoundGamepad Select(GamepadConnection& connection, const Options& options)
 
 } // namespace
 
-FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options)
+FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
+                         const std::function<bool()>& interrupted)
 {
     ArrivalWaiter waiter;
     const auto subscription = options.waitSeconds ? connection.Backend().Subscribe(waiter) : nullptr;
@@ -102,6 +103,8 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options)
             std::chrono::duration<double>(options.waitSeconds.value_or(0)));
     FoundGamepad found = Select(connection, options);
     while (found.status == ExitStatus::NoGamepad && std::chrono::steady_clock::now() < deadline) {
+        if (interrupted())
+            return Failure(ExitStatus::Interrupted, "Interrupted while waiting for the gamepad; nothing was written.");
         waiter.WaitUntil(deadline);
         found = Select(connection, options);
     }

@@ -4,6 +4,7 @@
 // but not ours to open".
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ struct FoundGamepad {
     std::uint16_t model = 0;
 };
 
-// Selects the gamepad, opens the channel and asks its model code.
-FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options);
+// Selects the gamepad, opens the channel and asks its model code. A wait for
+// the gamepad (--wait) ends early with Interrupted once `interrupted` says so.
+FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
+                         const std::function<bool()>& interrupted);
 
 struct GamepadListing {
     std::string path;

@@ -1,10 +1,13 @@
 #include "cli/GamepadConnection.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "emulator/PlugGamepad.h"
 #include "platform/hid/SystemHidBackend.h"
 #include "platform/sys/Utf8Path.h"
 
-std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, std::string& error)
+std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, ConnectionFailure& failure)
 {
     std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
     if (options.simulate) {
@@ -15,7 +18,8 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     } else {
         connection->m_system = MakeSystemHidBackend();
         if (!connection->m_system) {
-            error = "This build has no USB HID support for this system; use --simulate for the emulated gamepad.";
+            failure = {ExitStatus::Usage,
+                       "This build has no USB HID support for this system; use --simulate for the emulated gamepad."};
             return nullptr;
         }
         connection->m_backend = connection->m_system.get();
@@ -23,7 +27,9 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     if (options.traceFile) {
         connection->m_transcript.reset(platform::sys::OpenFile(*options.traceFile, "w"));
         if (!connection->m_transcript) {
-            error = "Cannot write the transcript file " + *options.traceFile + ".";
+            const std::string reason = std::generic_category().message(errno);
+            failure = {ExitStatus::CannotWrite,
+                       "Cannot write the transcript file " + *options.traceFile + ": " + reason + "."};
             return nullptr;
         }
         connection->m_tracing =

@@ -8,17 +8,24 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 #include "hid/CHid.h"
 #include "platform/hid/TracingHidBackend.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
 #include "update/UpdateProtocol.h"
 
+// Why a run cannot start: no HID support in this build (a usage error), a
+// transcript file that cannot be written (CannotWrite).
+struct ConnectionFailure {
+    ExitStatus status = ExitStatus::Usage;
+    std::string message; // one line
+};
+
 class GamepadConnection {
 public:
-    // Null with `error` set when the run cannot start (no HID support in this
-    // build, a transcript file that cannot be written).
-    static std::unique_ptr<GamepadConnection> Create(const Options& options, std::string& error);
+    // Null with `failure` set when the run cannot start.
+    static std::unique_ptr<GamepadConnection> Create(const Options& options, ConnectionFailure& failure);
 
     platform::hid::HidBackend& Backend() { return *m_backend; }
     CHid& Hid() { return *m_hid; }

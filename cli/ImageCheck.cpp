@@ -16,21 +16,35 @@ ImageCheck Problem(ImageCheck check, ExitStatus status, std::string problem)
     return check;
 }
 
+// Why `name` did not open, in the user's terms; the system's own reason
+// where ours would guess.
+std::string OpenProblemText(const std::string& name, const platform::sys::OpenResult& result)
+{
+    using platform::sys::OpenProblem;
+    switch (result.problem) {
+    case OpenProblem::NotFound:
+        return name + " does not exist.";
+    case OpenProblem::Folder:
+        return name + " is a folder, not a firmware image.";
+    case OpenProblem::NotRegularFile:
+        return name + " is not a regular file but a device, pipe or socket; choose a firmware image file.";
+    case OpenProblem::PermissionDenied:
+        return "Cannot open " + name + " for reading; check its permissions.";
+    case OpenProblem::None:
+    case OpenProblem::Other:
+        break;
+    }
+    return "Cannot open " + name + ": " + result.systemReason + ".";
+}
+
 } // namespace
 
 ImageCheck CheckImage(const std::string& file, CFirmwareFile& image)
 {
     ImageCheck check;
     const std::string& name = file;
-    const std::filesystem::path path = platform::sys::PathFromUtf8(file);
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        return Problem(check, ExitStatus::FileUnreadable, name + " does not exist.");
-    if (std::filesystem::is_directory(status))
-        return Problem(check, ExitStatus::FileUnreadable, name + " is a folder, not a firmware image.");
-    if (!image.Open(path))
-        return Problem(check, ExitStatus::FileUnreadable, "Cannot open " + name + " for reading; check its permissions.");
+    if (!image.Open(platform::sys::PathFromUtf8(file)))
+        return Problem(check, ExitStatus::FileUnreadable, OpenProblemText(name, image.LastOpenResult()));
     const auto size = image.Size();
     if (!size)
         return Problem(check, ExitStatus::FileUnreadable, "Cannot read " + name + ".");

@@ -17,22 +17,25 @@ ExitStatus RunInfo(const Options& options, const Console& console)
     const auto crc = FileCrc(image);
     const zr_firmware_header& header = check.header;
     const std::string model = HexText(header.pid);
-    const std::string crcText = crc ? FileCrcText(*crc) : "unreadable";
+    const std::string crcText = crc ? HexText(*crc, 8) : "unreadable";
 
     if (options.output == OutputStyle::Json) {
-        JsonObject object;
-        object.Add("file", options.file)
-            .Add("version", FirmwareVersionText(header))
-            .Add("beta", std::uint64_t{header.beta})
-            .Add("model", model)
-            .Add("firmwareBytes", std::uint64_t{header.fileContent})
-            .Add("fileBytes", check.fileBytes)
-            .Add("crc32", crcText)
-            .Add("sample", check.sample)
-            .Add("accepted", check.Usable());
+        JsonObject object = JsonEvent("image");
+        object["file"] = options.file;
+        object["version"] = FirmwareVersionText(header);
+        object["beta"] = header.beta;
+        object["model"] = model;
+        object["firmwareBytes"] = header.fileContent;
+        object["fileBytes"] = check.fileBytes;
+        if (crc) {
+            object["crc32"] = *crc;
+            object["crc32Hex"] = crcText;
+        }
+        object["sample"] = check.sample;
+        object["accepted"] = check.Usable();
         if (!check.Usable())
-            object.Add("problem", check.problem);
-        std::fprintf(console.out, "%s\n", object.Text().c_str());
+            object["message"] = check.problem;
+        std::fprintf(console.out, "%s\n", JsonLine(object).c_str());
     } else {
         std::fprintf(console.out,
                      "File:        %s\nVersion:     %s\nBeta:        %u\nModel code:  %s\nFirmware:    %u bytes\n"

@@ -1,68 +1,14 @@
 #include "cli/Json.h"
 
-#include <cstdio>
-
-std::string JsonString(std::string_view text)
+JsonObject JsonEvent(std::string_view event)
 {
-    std::string json = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            json += "\\\"";
-            break;
-        case '\\':
-            json += "\\\\";
-            break;
-        case '\n':
-            json += "\\n";
-            break;
-        case '\r':
-            json += "\\r";
-            break;
-        case '\t':
-            json += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                json += escaped;
-            } else {
-                json += c;
-            }
-        }
-    }
-    return json + "\"";
+    JsonObject object;
+    object["schema"] = JSON_SCHEMA;
+    object["event"] = std::string(event);
+    return object;
 }
 
-JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json)
+std::string JsonLine(const JsonObject& object)
 {
-    if (m_text.size() > 1)
-        m_text += ",";
-    m_text += JsonString(key);
-    m_text += ":";
-    m_text += json;
-    return *this;
-}
-
-JsonObject& JsonObject::Add(std::string_view key, std::string_view value)
-{
-    return AddRaw(key, JsonString(value));
-}
-
-JsonObject& JsonObject::Add(std::string_view key, std::uint64_t value)
-{
-    return AddRaw(key, std::to_string(value));
-}
-
-JsonObject& JsonObject::Add(std::string_view key, double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return AddRaw(key, text);
-}
-
-JsonObject& JsonObject::Add(std::string_view key, bool value)
-{
-    return AddRaw(key, value ? "true" : "false");
+    return object.dump(-1, ' ', false, JsonObject::error_handler_t::replace);
 }

@@ -1,22 +1,22 @@
 #pragma once
-// One-line JSON objects for machine-readable output.
+// korvan-flash's machine-readable output: one JSON object a line, each
+// naming the schema it follows and its event (docs/json-output.md).
 
-#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-std::string JsonString(std::string_view text);
+// Raised when a field changes meaning or goes; new fields and events keep it.
+inline constexpr int JSON_SCHEMA = 1;
 
-class JsonObject {
-public:
-    JsonObject& Add(std::string_view key, std::string_view value);
-    JsonObject& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
-    JsonObject& Add(std::string_view key, std::uint64_t value);
-    JsonObject& Add(std::string_view key, double value);
-    JsonObject& Add(std::string_view key, bool value);
-    std::string Text() const { return m_text + "}"; }
+// Fields keep the order they are set in: "schema" and "event" come first.
+using JsonObject = nlohmann::ordered_json;
 
-private:
-    JsonObject& AddRaw(std::string_view key, std::string_view json);
-    std::string m_text = "{";
-};
+// {"schema":1,"event":event}, for the caller to add its fields to.
+JsonObject JsonEvent(std::string_view event);
+
+// The object on one line, without the line's end. Strings are written as
+// UTF-8; where the text is not UTF-8 (a Linux file name may hold any
+// bytes), each stray byte or cut-off sequence becomes U+FFFD, so the rest of
+// the name stays readable and the line stays valid JSON.
+std::string JsonLine(const JsonObject& object);

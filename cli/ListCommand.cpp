@@ -1,28 +1,34 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Commands.h"
 #include "cli/FindGamepad.h"
 #include "cli/HexText.h"
 #include "cli/Json.h"
+#include "platform/hid/PermissionHint.h"
 
 ExitStatus RunList(const Options& options, const Console& console)
 {
-    std::string error;
-    const auto connection = GamepadConnection::Create(options, error);
+    ConnectionFailure failure;
+    const auto connection = GamepadConnection::Create(options, failure);
     if (!connection) {
-        std::fprintf(console.err, "korvan-flash: %s\n", error.c_str());
+        std::fprintf(console.err, "korvan-flash: %s\n", failure.message.c_str());
         return ExitStatus::NoGamepad;
     }
     const auto gamepads = ListGamepads(*connection);
+    const std::string permissionHint = platform::hid::PermissionHint();
     for (const GamepadListing& gamepad : gamepads) {
         const std::string model = gamepad.model ? HexText(*gamepad.model) : "";
         const char* state = gamepad.permissionDenied ? "no-permission" : gamepad.model ? "ready" : "not-answering";
         if (options.output == OutputStyle::Json) {
-            JsonObject object;
-            object.Add("path", gamepad.path).Add("state", state);
+            JsonObject object = JsonEvent("gamepad");
+            object["path"] = gamepad.path;
+            object["state"] = state;
             if (gamepad.model)
-                object.Add("model", model);
-            std::fprintf(console.out, "%s\n", object.Text().c_str());
+                object["model"] = model;
+            if (gamepad.permissionDenied)
+                object["hint"] = permissionHint;
+            std::fprintf(console.out, "%s\n", JsonLine(object).c_str());
         } else if (gamepad.permissionDenied) {
             std::fprintf(console.out, "%s  no permission to open it\n", gamepad.path.c_str());
         } else {
@@ -30,6 +36,10 @@ ExitStatus RunList(const Options& options, const Console& console)
                          gamepad.model ? model.c_str() : "unknown (it does not answer)");
         }
     }
+    const bool denied = std::any_of(gamepads.begin(), gamepads.end(),
+                                    [](const GamepadListing& gamepad) { return gamepad.permissionDenied; });
+    if (denied && options.output != OutputStyle::Json)
+        std::fprintf(console.err, "korvan-flash: %s\n", permissionHint.c_str());
     if (gamepads.empty()) {
         std::fprintf(console.err, "korvan-flash: %s\n", NO_GAMEPAD_HINT);
         return ExitStatus::NoGamepad;

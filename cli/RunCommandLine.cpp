@@ -1,16 +1,26 @@
+#include "cli/CommandDeclarations.h"
 #include "cli/Commands.h"
 
 ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Console& console)
 {
+    if (arguments.empty()) {
+        std::fputs(HelpText(std::nullopt).c_str(), console.err);
+        return ExitStatus::Usage;
+    }
     const CommandLineResult parsed = ParseCommandLine(arguments);
     if (!parsed.options) {
-        std::fprintf(console.err, "korvan-flash: %s\nRun 'korvan-flash --help' for usage.\n", parsed.error.c_str());
+        const std::string help = parsed.errorIn ? "korvan-flash " + DeclarationOf(*parsed.errorIn).name + " --help"
+                                                : std::string("korvan-flash --help");
+        std::fprintf(console.err, "korvan-flash: %s\nRun '%s' for usage.\n", parsed.error.c_str(), help.c_str());
         return ExitStatus::Usage;
     }
     const Options& options = *parsed.options;
     switch (options.command) {
     case Command::Help:
         std::fputs(HelpText(options.helpFor).c_str(), console.out);
+        return ExitStatus::Updated;
+    case Command::Version:
+        std::fputs(VersionText().c_str(), console.out);
         return ExitStatus::Updated;
     case Command::List:
         return RunList(options, console);

@@ -1,21 +1,74 @@
+#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "cli/Commands.h"
 #include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The system's words for the failure just seen.
+std::string LastSystemReason()
+{
+    return std::generic_category().message(errno);
+}
+
+// Streams the image into `file` a block at a time and closes it: the
+// system's reason when that fails.
+std::optional<std::string> WriteImage(UniqueFile file, emulator::SampleImageStream& image)
+{
+    std::array<std::uint8_t, 64 * 1024> block;
+    while (const std::size_t count = image.Next(block)) {
+        if (std::fwrite(block.data(), 1, count, file.get()) != count)
+            return LastSystemReason();
+    }
+    if (std::fclose(file.release()) != 0)
+        return LastSystemReason();
+    return std::nullopt;
+}
+
+ExitStatus CannotWrite(const Console& console, const std::string& message)
+{
+    std::fprintf(console.err, "korvan-flash: %s\n", message.c_str());
+    return ExitStatus::CannotWrite;
+}
+
+} // namespace
+
 ExitStatus RunSample(const Options& options, const Console& console)
 {
-    const auto bytes = emulator::MakeSampleImage({.imageBytes = options.sampleBytes, .pid = options.sampleModel});
-    std::ofstream file(platform::sys::PathFromUtf8(options.file), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
+    const std::string& name = options.file;
+    const std::filesystem::path path = platform::sys::PathFromUtf8(name);
+    std::error_code ignored;
+    const auto existing = std::filesystem::status(path, ignored);
+    if (std::filesystem::exists(existing) && !options.force)
+        return CannotWrite(console, name + " already exists; add --force to overwrite it.");
+    // A FIFO would wait for a reader, a device would not keep the image.
+    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing))
+        return CannotWrite(console, name + " is not a regular file; it is not overwritten.");
+
+    UniqueFile file(platform::sys::OpenFile(name, "wb"));
     if (!file) {
-        std::fprintf(console.err, "korvan-flash: cannot write %s.\n", options.file.c_str());
-        return ExitStatus::FileUnreadable;
+        const std::string reason = LastSystemReason();
+        return CannotWrite(console, "Cannot write " + name + ": " + reason + ".");
     }
-    std::fprintf(console.out, "Wrote %s: a synthetic %u-byte image for --simulate.\n", options.file.c_str(),
+    emulator::SampleImageStream image({.imageBytes = options.sampleBytes, .pid = options.sampleModel});
+    if (const auto reason = WriteImage(std::move(file), image)) {
+        std::filesystem::remove(path, ignored); // a cut image is of no use
+        return CannotWrite(console, "Cannot write " + name + ": " + *reason + ".");
+    }
+    std::fprintf(console.out, "Wrote %s: a synthetic %u-byte image for --simulate.\n", name.c_str(),
                  static_cast<unsigned>(options.sampleBytes));
     return ExitStatus::Updated;
 }

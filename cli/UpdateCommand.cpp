@@ -24,15 +24,15 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
         return ExitStatus::FileRefused;
     }
 
-    std::string error;
-    const auto connection = GamepadConnection::Create(options, error);
+    ConnectionFailure failure;
+    const auto connection = GamepadConnection::Create(options, failure);
     if (!connection) {
-        output->Error(ExitStatus::Usage, error);
-        return ExitStatus::Usage;
+        output->Error(failure.status, failure.message);
+        return failure.status;
     }
     if (options.waitSeconds)
         output->Notice("waiting", "Waiting for the gamepad in update mode...");
-    const FoundGamepad gamepad = FindGamepad(*connection, options);
+    const FoundGamepad gamepad = FindGamepad(*connection, options, console.interrupted);
     if (gamepad.status != ExitStatus::Updated) {
         output->Error(gamepad.status, gamepad.message);
         return gamepad.status;
@@ -41,6 +41,6 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
     output->Notice("image", "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
                                 std::to_string(check.header.fileContent) + " bytes.");
 
-    CFlashUpdate update(connection->Protocol(), *output);
+    CFlashUpdate update(connection->Protocol(), *output, console.interrupted);
     return ExitStatusOf(update.Run(image, check.header));
 }

@@ -104,6 +104,29 @@ std::string_view NameOf(UpdateStep step)
     return "updating";
 }
 
+std::string_view IdOf(UpdateStep step)
+{
+    switch (step) {
+    case UpdateStep::ModelCheck:
+        return "model-check";
+    case UpdateStep::Layout:
+        return "layout";
+    case UpdateStep::Erase:
+        return "erase";
+    case UpdateStep::Write:
+        return "write";
+    case UpdateStep::VerifyBody:
+        return "verify-body";
+    case UpdateStep::SaveHead:
+        return "save-head";
+    case UpdateStep::VerifyHead:
+        return "verify-head";
+    case UpdateStep::End:
+        return "end";
+    }
+    return "unknown";
+}
+
 std::string_view NameOf(UpdateProblem problem)
 {
     switch (problem) {

@@ -1,10 +1,13 @@
 #include "cli/UpdateOutput.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "cli/Json.h"
+#include "cli/ProgressBar.h"
 #include "cli/UpdateMessages.h"
+#include "platform/sys/Terminal.h"
 
 namespace {
 
@@ -23,9 +26,11 @@ std::string ErrorLine(std::string_view message)
 
 class HumanOutput final : public UpdateOutput {
 public:
-    HumanOutput(bool terminal, bool quiet, std::FILE* out, std::FILE* err)
-        : m_terminal(terminal), m_quiet(quiet), m_out(out), m_err(err)
+    // Quiet: no bar at all, so nothing is formatted for one.
+    HumanOutput(bool terminal, bool quiet, std::FILE* out, std::FILE* err) : m_out(out), m_err(err)
     {
+        if (!quiet)
+            m_bar.emplace(out, terminal, [out] { return platform::sys::TerminalColumns(out); });
     }
 
     void Notice(std::string_view, std::string_view text) override { Say(text); }
@@ -56,15 +61,18 @@ public:
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
-        ShowBar("Erased", done * 100ull / count, std::to_string(done) + "/" + std::to_string(count) + " blocks",
-                done == count);
+        if (m_bar)
+            m_bar->Show("Erased", done * 100ull / count, done == count,
+                        [&] { return std::to_string(done) + "/" + std::to_string(count) + " blocks"; });
     }
 
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
     {
+        if (!m_bar)
+            return;
         if (written == 0)
             m_writeStart = Clock::now();
-        ShowBar("Written", position, WriteRate(written, total), written == total);
+        m_bar->Show("Written", position, written == total, [&] { return WriteRate(written, total); });
     }
 
     void OnFinished(const UpdateReport& report) override
@@ -79,10 +87,16 @@ public:
 private:
     void Say(std::string_view text)
     {
-        if (m_quiet)
+        if (!m_bar)
             return;
         EndBar();
         PrintLine(m_out, text);
+    }
+
+    void EndBar()
+    {
+        if (m_bar)
+            m_bar->End();
     }
 
     std::string WriteRate(std::uint32_t written, std::uint32_t total) const
@@ -97,54 +111,9 @@ private:
         return text;
     }
 
-    // A bar redrawn in place on a terminal; elsewhere a line every tenth.
-    void ShowBar(std::string_view label, std::uint64_t percent, const std::string& detail, bool last)
-    {
-        if (m_quiet)
-            return;
-        if (!m_terminal) {
-            if (percent / 10 != m_lastTenth || last) {
-                m_lastTenth = percent / 10;
-                PrintLine(m_out, std::string(label) + " " + std::to_string(percent) + "%");
-            }
-            if (last)
-                m_lastTenth = ~0ull;
-            return;
-        }
-        const auto now = Clock::now();
-        if (percent == m_lastPercent && now - m_lastDraw < std::chrono::milliseconds(100) && !last)
-            return;
-        m_lastPercent = percent;
-        m_lastDraw = now;
-        constexpr int WIDTH = 30;
-        const auto filled = static_cast<int>(percent * WIDTH / 100);
-        std::fprintf(m_out, "\r  %-8.*s [%s%s] %3u%%  %s\x1b[K", static_cast<int>(label.size()), label.data(),
-                     std::string(filled, '#').c_str(), std::string(WIDTH - filled, '.').c_str(),
-                     static_cast<unsigned>(percent), detail.c_str());
-        std::fflush(m_out);
-        m_barShown = true;
-        if (last)
-            EndBar();
-    }
-
-    void EndBar()
-    {
-        if (!m_barShown)
-            return;
-        std::fputs("\n", m_out);
-        std::fflush(m_out);
-        m_barShown = false;
-        m_lastPercent = ~0ull;
-    }
-
-    const bool m_terminal;
-    const bool m_quiet;
     std::FILE* const m_out;
     std::FILE* const m_err;
-    bool m_barShown = false;
-    std::uint64_t m_lastPercent = ~0ull;
-    std::uint64_t m_lastTenth = ~0ull;
-    Clock::time_point m_lastDraw{};
+    std::optional<ProgressBar> m_bar; // none when quiet
     Clock::time_point m_writeStart = Clock::now();
 };
 
@@ -154,23 +123,33 @@ public:
 
     void Notice(std::string_view event, std::string_view text) override
     {
-        Emit(JsonObject().Add("event", event).Add("message", text));
+        JsonObject object = JsonEvent(event);
+        object["message"] = std::string(text);
+        Emit(object);
     }
 
     void Error(ExitStatus status, std::string_view message) override
     {
-        Emit(JsonObject()
-                 .Add("event", "error")
-                 .Add("exitStatus", std::uint64_t(ExitCode(status)))
-                 .Add("message", message));
+        JsonObject object = JsonEvent("error");
+        object["exitStatus"] = ExitCode(status);
+        object["message"] = std::string(message);
+        Emit(object);
         PrintLine(m_err, ErrorLine(message));
     }
 
-    void OnStep(UpdateStep step) override { Emit(JsonObject().Add("event", "step").Add("step", NameOf(step))); }
+    void OnStep(UpdateStep step) override
+    {
+        JsonObject object = JsonEvent("step");
+        object["step"] = IdOf(step);
+        Emit(object);
+    }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
-        Emit(JsonObject().Add("event", "erased").Add("blocks", std::uint64_t{done}).Add("of", std::uint64_t{count}));
+        JsonObject object = JsonEvent("erased");
+        object["blocks"] = done;
+        object["of"] = count;
+        Emit(object);
     }
 
     // One line per percent, not per chunk: an image has hundreds of thousands.
@@ -181,40 +160,45 @@ public:
         if (position == m_lastPosition)
             return;
         m_lastPosition = position;
-        Emit(JsonObject()
-                 .Add("event", "progress")
-                 .Add("percent", std::uint64_t{position})
-                 .Add("bytes", std::uint64_t{written})
-                 .Add("of", std::uint64_t{total}));
+        JsonObject object = JsonEvent("progress");
+        object["percent"] = position;
+        object["bytes"] = written;
+        object["of"] = total;
+        Emit(object);
     }
 
     void OnVerified(std::uint32_t regionOffset) override
     {
-        Emit(JsonObject().Add("event", "verified").Add("regionOffset", std::uint64_t{regionOffset}));
+        JsonObject object = JsonEvent("verified");
+        object["regionOffset"] = regionOffset;
+        Emit(object);
     }
 
     void OnFinished(const UpdateReport& report) override
     {
-        JsonObject object;
-        object.Add("event", "finished")
-            .Add("outcome", NameOf(report.outcome))
-            .Add("exitStatus", std::uint64_t(ExitCode(ExitStatusOf(report))))
-            .Add("problem", NameOf(report.problem))
-            .Add("step", NameOf(report.step))
-            .Add("flashOffset", std::uint64_t{report.flashOffset});
-        if (report.problem == UpdateProblem::VerifyMismatch)
-            object.Add("expectedCrc", std::uint64_t{report.expectedCrc}).Add("reportedCrc", std::uint64_t{report.reportedCrc});
-        if (report.firstFault.problem != UpdateProblem::None)
-            object.Add("firstProblem", NameOf(report.firstFault.problem))
-                .Add("firstStep", NameOf(report.firstFault.step))
-                .Add("firstFlashOffset", std::uint64_t{report.firstFault.flashOffset});
-        Emit(object.Add("message", MessageOf(report)));
+        JsonObject object = JsonEvent("finished");
+        object["outcome"] = NameOf(report.outcome);
+        object["exitStatus"] = ExitCode(ExitStatusOf(report));
+        object["problem"] = NameOf(report.problem);
+        object["step"] = IdOf(report.step);
+        object["flashOffset"] = report.flashOffset;
+        if (report.problem == UpdateProblem::VerifyMismatch) {
+            object["expectedCrc"] = report.expectedCrc;
+            object["reportedCrc"] = report.reportedCrc;
+        }
+        if (report.firstFault.problem != UpdateProblem::None) {
+            object["firstProblem"] = NameOf(report.firstFault.problem);
+            object["firstStep"] = IdOf(report.firstFault.step);
+            object["firstFlashOffset"] = report.firstFault.flashOffset;
+        }
+        object["message"] = MessageOf(report);
+        Emit(object);
         if (report.outcome != UpdateOutcome::Succeeded)
             PrintLine(m_err, ErrorLine(MessageOf(report)));
     }
 
 private:
-    void Emit(const JsonObject& object) { PrintLine(m_out, object.Text()); }
+    void Emit(const JsonObject& object) { PrintLine(m_out, JsonLine(object)); }
 
     std::FILE* const m_out;
     std::FILE* const m_err;

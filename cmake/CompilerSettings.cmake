@@ -8,3 +8,8 @@ if(KORVAN_SANITIZE)
     add_compile_options(-fsanitize=${KORVAN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${KORVAN_SANITIZE})
 endif()
+# GCC's "undefined" leaves out a double too large for its integer.
+if(KORVAN_SANITIZE MATCHES "undefined")
+    add_compile_options(-fsanitize=float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
+endif()

@@ -12,11 +12,17 @@ namespace emulator {
 
 namespace {
 
-constexpr std::uint64_t MAX_U16 = 0xFFFF;
 constexpr std::uint64_t MAX_U32 = 0xFFFFFFFF;
 constexpr std::uint64_t ADDRESS_SPACE = MAX_U32 + 1;
-// A day: far beyond any time-out, and far from overflowing a duration.
-constexpr double MAX_MILLISECONDS = 86'400'000;
+
+constexpr NumberRange MODEL_RANGE{0, 0xFFFF, NumberForm::Hex};
+// A frame number beyond the frames of the largest image never comes.
+constexpr NumberRange FRAME_RANGE{1, 1'000'000, NumberForm::Decimal};
+constexpr NumberRange BITFLIP_RANGE{0, MAX_FLASH_BYTES - 1, NumberForm::Hex};
+// Device and wire times: a minute is far beyond any time-out of the updater.
+constexpr DecimalRange DEVICE_MILLISECONDS{0, 60'000};
+// A day, the longest --wait: "never, while anyone waits".
+constexpr DecimalRange PLUG_MILLISECONDS{0, 86'400'000};
 
 struct CommandName {
     std::string_view name;
@@ -32,26 +38,31 @@ constexpr std::array COMMAND_NAMES{
 struct SizeKey {
     std::string_view key;
     std::uint32_t EmulatorSettings::*field;
-    bool mustBePositive;
+    NumberRange range;
     std::string_view help;
 };
 constexpr std::array SIZE_KEYS{
-    SizeKey{"start", &EmulatorSettings::startOffset, false, "start offset the flash layout reports"},
-    SizeKey{"block", &EmulatorSettings::blockSize, true, "block size the flash layout reports"},
-    SizeKey{"flash", &EmulatorSettings::flashSize, true, "size of the updated flash area"},
+    SizeKey{"start", &EmulatorSettings::startOffset, {0, MAX_U32, NumberForm::Size},
+            "start offset in the flash layout"},
+    SizeKey{"block", &EmulatorSettings::blockSize, {1, MAX_FLASH_BYTES, NumberForm::Size},
+            "block size the flash layout reports"},
+    SizeKey{"flash", &EmulatorSettings::flashSize, {1, MAX_FLASH_BYTES, NumberForm::Size},
+            "size of the updated flash area"},
 };
 
 struct MillisecondsKey {
     std::string_view key;
     double EmulatorSettings::*field;
+    DecimalRange range;
     std::string_view help;
 };
 constexpr std::array MILLISECONDS_KEYS{
-    MillisecondsKey{"frame-ms", &EmulatorSettings::frameMs, "USB frame time, each way"},
-    MillisecondsKey{"erase-ms", &EmulatorSettings::eraseMs, "device time per erase"},
-    MillisecondsKey{"write-ms", &EmulatorSettings::writeMs, "device time per write chunk"},
-    MillisecondsKey{"late-ms", &EmulatorSettings::lateMs, "extra delay of a late answer"},
-    MillisecondsKey{"plug-after-ms", &EmulatorSettings::plugAfterMs, "connect the gamepad this long after start"},
+    MillisecondsKey{"frame-ms", &EmulatorSettings::frameMs, DEVICE_MILLISECONDS, "USB frame time, each way"},
+    MillisecondsKey{"erase-ms", &EmulatorSettings::eraseMs, DEVICE_MILLISECONDS, "device time per erase"},
+    MillisecondsKey{"write-ms", &EmulatorSettings::writeMs, DEVICE_MILLISECONDS, "device time per write chunk"},
+    MillisecondsKey{"late-ms", &EmulatorSettings::lateMs, DEVICE_MILLISECONDS, "extra delay of a late answer"},
+    MillisecondsKey{"plug-after-ms", &EmulatorSettings::plugAfterMs, PLUG_MILLISECONDS,
+                    "connect the gamepad this late"},
 };
 
 struct FaultKey {
@@ -170,11 +181,9 @@ private:
     {
         if (std::string error = TakeOnce(item, MODEL_KEY); !error.empty())
             return error;
-        const std::optional<std::uint64_t> model = ParseUnsigned(value);
+        const std::optional<std::uint64_t> model = ParseInRange(value, MODEL_RANGE);
         if (!model)
-            return ItemError(item, "not a number");
-        if (*model > MAX_U16)
-            return ItemError(item, "does not fit in 16 bits");
+            return ItemError(item, "not a model code from " + RangeText(MODEL_RANGE));
         m_settings.model = static_cast<std::uint16_t>(*model);
         return {};
     }
@@ -183,13 +192,9 @@ private:
     {
         if (std::string error = TakeOnce(item, entry.key); !error.empty())
             return error;
-        const std::optional<std::uint64_t> size = ParseSize(value);
+        const std::optional<std::uint64_t> size = ParseInRange(value, entry.range);
         if (!size)
-            return ItemError(item, "not a size");
-        if (*size > MAX_U32)
-            return ItemError(item, "too large (4 GiB or more)");
-        if (entry.mustBePositive && *size == 0)
-            return ItemError(item, "must be greater than 0");
+            return ItemError(item, "not a size from " + RangeText(entry.range));
         m_settings.*entry.field = static_cast<std::uint32_t>(*size);
         if (entry.field == &EmulatorSettings::startOffset)
             m_startItem = item;
@@ -200,11 +205,9 @@ private:
     {
         if (std::string error = TakeOnce(item, entry.key); !error.empty())
             return error;
-        const std::optional<double> milliseconds = ParseDecimal(value);
+        const std::optional<double> milliseconds = ParseInRange(value, entry.range);
         if (!milliseconds)
-            return ItemError(item, "not a non-negative number of milliseconds");
-        if (*milliseconds > MAX_MILLISECONDS)
-            return ItemError(item, "more than a day");
+            return ItemError(item, "not a number of milliseconds from " + RangeText(entry.range));
         m_settings.*entry.field = *milliseconds;
         return {};
     }
@@ -219,24 +222,18 @@ private:
                                           [name](const CommandName& entry) { return entry.name == name; });
         if (command == COMMAND_NAMES.end())
             return ItemError(item, "unknown command \"" + std::string(name) + "\" (known: " + KnownCommands() + ")");
-        const std::optional<std::uint64_t> frame = ParseUnsigned(Trim(value.substr(at + 1)));
+        const std::optional<std::uint64_t> frame = ParseInRange(Trim(value.substr(at + 1)), FRAME_RANGE);
         if (!frame)
-            return ItemError(item, "frame number is not a number");
-        if (*frame == 0)
-            return ItemError(item, "frame numbers count from 1");
-        if (*frame > MAX_U32)
-            return ItemError(item, "frame number too large");
+            return ItemError(item, "frame number is not a number from " + RangeText(FRAME_RANGE));
         m_settings.faults.push_back(CommandFault{kind, command->command, static_cast<std::uint32_t>(*frame)});
         return {};
     }
 
     std::string ApplyBitflip(std::string_view item, std::string_view value)
     {
-        const std::optional<std::uint64_t> offset = ParseUnsigned(value);
+        const std::optional<std::uint64_t> offset = ParseInRange(value, BITFLIP_RANGE);
         if (!offset)
-            return ItemError(item, "not a number");
-        if (*offset > MAX_U32)
-            return ItemError(item, "beyond the 4 GiB address space");
+            return ItemError(item, "not a flash offset from " + RangeText(BITFLIP_RANGE));
         m_settings.bitflips.push_back(static_cast<std::uint32_t>(*offset));
         m_bitflipItems.push_back(item);
         return {};
@@ -289,25 +286,26 @@ std::string EmulatorSettingsHelp()
         help << "  " << std::left << std::setw(18) << (std::string(key) + "=" + std::string(argument)) << text
              << "\n";
     };
+    const auto ranged = [](std::string_view text, const std::string& range, const std::string& fallback) {
+        return std::string(text) + ", " + range + " (default " + fallback + ")";
+    };
     help << "Emulated gamepad settings: comma-separated key=value items,\n"
          << "e.g. \"flash=512K,write-ms=0.2,drop=write@3\".\n";
-    std::ostringstream model;
-    model << "model code the device reports (default 0x" << std::hex << std::uppercase << defaults.model << ")";
-    line(MODEL_KEY, "N", model.str());
+    line(MODEL_KEY, "N",
+         ranged("model code the device reports", RangeText(MODEL_RANGE), NumberText(defaults.model, MODEL_RANGE.form)));
     for (const SizeKey& entry : SIZE_KEYS)
-        line(entry.key, "SIZE", std::string(entry.help) + " (default " + std::to_string(defaults.*entry.field) + ")");
-    for (const MillisecondsKey& entry : MILLISECONDS_KEYS) {
-        std::ostringstream text;
-        text << entry.help << " (default " << defaults.*entry.field << ")";
-        line(entry.key, "MS", text.str());
-    }
+        line(entry.key, "SIZE",
+             ranged(entry.help, RangeText(entry.range), NumberText(defaults.*entry.field, entry.range.form)));
+    for (const MillisecondsKey& entry : MILLISECONDS_KEYS)
+        line(entry.key, "MS", ranged(entry.help, RangeText(entry.range), DecimalText(defaults.*entry.field)));
     for (const FaultKey& entry : FAULT_KEYS)
         line(entry.key, "CMD@N", entry.help);
-    line(BITFLIP_KEY, "OFFSET", "the flash byte at OFFSET reads back with bit 0 flipped");
+    line(BITFLIP_KEY, "OFFSET", "a byte that reads back with bit 0 flipped, " + RangeText(BITFLIP_RANGE));
     line(ACCESS_KEY, "denied", "the system does not let the updater open the gamepad");
-    help << "Faults and bit flips may repeat. CMD: " << KnownCommands() << "; N counts from 1.\n"
-         << "Numbers are decimal or 0x hex; SIZE takes an optional K or M suffix (KiB, MiB);\n"
-         << "MS is a non-negative decimal such as 0.5.\n";
+    help << "CMD: " << KnownCommands() << "; N from " << RangeText(FRAME_RANGE) << ".\n"
+         << "Faults and bit flips may repeat; a bit flip lies inside the flash, and\n"
+         << "start + flash within 4 GiB. Numbers are decimal or 0x hex; SIZE takes an\n"
+         << "optional K or M suffix (KiB, MiB); MS is a decimal such as 0.5.\n";
     return help.str();
 }
 

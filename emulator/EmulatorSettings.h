@@ -27,6 +27,10 @@ struct CommandFault {
     friend bool operator==(const CommandFault&, const CommandFault&) = default;
 };
 
+// The largest flash an emulated gamepad is given: sixteen times the default,
+// and a bound on the memory it may take.
+inline constexpr std::uint32_t MAX_FLASH_BYTES = 16u << 20;
+
 struct EmulatorSettings {
     std::uint16_t model = 0x1C41;
     std::uint32_t startOffset = 0;

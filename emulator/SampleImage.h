@@ -3,7 +3,9 @@
 // pseudo-random image bytes of our own, for demonstrations, tests and
 // benchmarks.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,23 @@ struct SampleImageOptions {
 // Sample images carry this in the header's reserved2 bytes, so that the
 // updater can refuse to write one to a real gamepad.
 inline constexpr std::string_view SAMPLE_IMAGE_MARK = "KORVANSAMPLE";
+
+// The file's bytes front to back, a block at a time, so that a large image
+// need not be held in memory.
+class SampleImageStream {
+public:
+    explicit SampleImageStream(const SampleImageOptions& options);
+
+    std::uint64_t TotalBytes() const { return m_totalBytes; }
+    // Fills `block` with the next bytes: the count given, short only at the end.
+    std::size_t Next(std::span<std::uint8_t> block);
+
+private:
+    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> m_header;
+    std::uint64_t m_totalBytes;
+    std::uint64_t m_position = 0;
+    std::uint32_t m_state; // of the pseudo-random image bytes
+};
 
 // The whole file: header, image, trailing bytes.
 std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options);

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -62,6 +64,75 @@ inline std::optional<double> ParseDecimal(std::string_view text)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc{} || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// The values a number setting takes, bounds included. The form says how the
+// value is written (a size takes a K or M suffix) and how the bounds are shown.
+enum class NumberForm { Decimal, Hex, Size };
+
+struct NumberRange {
+    std::uint64_t min;
+    std::uint64_t max;
+    NumberForm form;
+};
+
+inline std::string NumberText(std::uint64_t value, NumberForm form)
+{
+    constexpr std::uint64_t KIB = 1u << 10, MIB = 1u << 20;
+    if (value == 0)
+        return "0";
+    if (form == NumberForm::Hex) {
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+        return text;
+    }
+    if (form == NumberForm::Size && value % MIB == 0)
+        return std::to_string(value / MIB) + "M";
+    if (form == NumberForm::Size && value % KIB == 0)
+        return std::to_string(value / KIB) + "K";
+    return std::to_string(value);
+}
+
+// "1 to 16M", as help texts and errors show a range.
+inline std::string RangeText(const NumberRange& range)
+{
+    return NumberText(range.min, range.form) + " to " + NumberText(range.max, range.form);
+}
+
+// The value of `text` when it is written as the range's form takes it and lies
+// inside the range.
+inline std::optional<std::uint64_t> ParseInRange(std::string_view text, const NumberRange& range)
+{
+    const auto value = range.form == NumberForm::Size ? ParseSize(text) : ParseUnsigned(text);
+    if (!value || *value < range.min || *value > range.max)
+        return std::nullopt;
+    return value;
+}
+
+// A range of decimals such as ParseDecimal reads.
+struct DecimalRange {
+    double min;
+    double max;
+};
+
+inline std::string DecimalText(double value)
+{
+    char text[32] = {};
+    std::to_chars(text, std::end(text), value);
+    return text;
+}
+
+inline std::string RangeText(const DecimalRange& range)
+{
+    return DecimalText(range.min) + " to " + DecimalText(range.max);
+}
+
+inline std::optional<double> ParseInRange(std::string_view text, const DecimalRange& range)
+{
+    const auto value = ParseDecimal(text);
+    if (!value || *value < range.min || *value > range.max)
         return std::nullopt;
     return value;
 }

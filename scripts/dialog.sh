@@ -10,6 +10,6 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target korvan-update korvan-flash
 root=$PWD/build/release
 mkdir -p "$root/try"
-"$root/korvan-flash" sample "$root/try/sample-256K.dat" --size 256K
+"$root/korvan-flash" sample "$root/try/sample-256K.dat" --size 256K --force
 cd "$root/try"
 exec "$root/korvan-update" --simulate="frame-ms=0.25,erase-ms=5,write-ms=0.05" "$@"

@@ -12,8 +12,10 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     zlib1g-dev
+    nlohmann-json3-dev
     pkg-config
     libudev-dev
+    libcli11-dev
     libfuse3-dev
     umockdev
     libumockdev-dev
@@ -33,6 +35,15 @@ packages=(
     imagemagick
     zip
     locales
+    # The fuzz targets: clang and its libFuzzer runtime.
+    clang
+    libclang-rt-dev
+    # The Debian package (cpack, dpkg-shlibdeps, help2man for the manual
+    # pages) and the checks of its desktop entry and metainfo.
+    dpkg-dev
+    desktop-file-utils
+    appstream
+    help2man
 )
 
 missing=()

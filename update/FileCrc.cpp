@@ -1,7 +1,6 @@
 #include "update/FileCrc.h"
 
 #include <array>
-#include <cstdio>
 
 #include <zlib.h>
 
@@ -20,11 +19,4 @@ std::optional<std::uint32_t> FileCrc(CFirmwareFile& file)
         crc = crc32(crc, piece.data(), static_cast<uInt>(*count));
     }
     return static_cast<std::uint32_t>(crc);
-}
-
-std::string FileCrcText(std::uint32_t crc)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(crc));
-    return text;
 }

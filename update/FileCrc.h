@@ -3,11 +3,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "update/FirmwareFile.h"
 
 // Nothing when the file cannot be read to its end.
 std::optional<std::uint32_t> FileCrc(CFirmwareFile& file);
-// As shown to the user: upper-case hex without leading zeros ("%X").
-std::string FileCrcText(std::uint32_t crc);

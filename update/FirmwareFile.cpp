@@ -1,62 +1,63 @@
 #include "update/FirmwareFile.h"
 
+#include <algorithm>
+
 bool CFirmwareFile::Open(const std::filesystem::path& path)
 {
     Close();
-    m_stream.open(path, std::ios::in | std::ios::binary);
-    return m_stream.is_open();
+    m_lastOpen = m_file.Open(path);
+    return m_lastOpen.Opened();
 }
 
 void CFirmwareFile::Close()
 {
-    if (m_stream.is_open())
-        m_stream.close();
-    m_stream.clear();
-    m_position.reset();
+    m_file.Close();
+    m_position = 0;
+    m_readAheadBytes = 0;
 }
 
 bool CFirmwareFile::Seek(std::uint64_t offset)
 {
-    if (!m_stream.is_open())
-        return false;
-    if (m_position == offset && m_stream.good())
-        return true;
-    m_stream.clear(); // an earlier read may have stopped at the end of the file
-    m_stream.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
-    if (m_stream.fail()) {
-        m_position.reset();
-        return false;
-    }
     m_position = offset;
-    return true;
+    return IsOpen();
+}
+
+std::size_t CFirmwareFile::TakeReadAhead(std::uint8_t* buffer, std::size_t length)
+{
+    if (m_position < m_readAheadOffset || m_position - m_readAheadOffset >= m_readAheadBytes)
+        return 0;
+    const auto from = static_cast<std::size_t>(m_position - m_readAheadOffset);
+    const std::size_t count = std::min(length, m_readAheadBytes - from);
+    std::copy_n(m_readAhead.begin() + static_cast<std::ptrdiff_t>(from), count, buffer);
+    m_position += count;
+    return count;
 }
 
 std::optional<std::size_t> CFirmwareFile::Read(std::uint8_t* buffer, std::size_t length)
 {
-    if (!m_stream.is_open() || m_stream.bad())
+    if (!IsOpen())
         return std::nullopt;
-    m_stream.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(length));
-    if (m_stream.bad()) {
-        m_position.reset();
-        return std::nullopt;
+    std::size_t done = TakeReadAhead(buffer, length);
+    if (done == length)
+        return done;
+    if (length - done >= READ_AHEAD_BYTES) {
+        const auto count = m_file.ReadAt(m_position, buffer + done, length - done);
+        if (!count)
+            return std::nullopt;
+        m_position += *count;
+        return done + *count;
     }
-    const auto count = static_cast<std::size_t>(m_stream.gcount());
-    if (m_position)
-        *m_position += count;
-    return count;
+    const auto count = m_file.ReadAt(m_position, m_readAhead.data(), m_readAhead.size());
+    m_readAheadOffset = m_position;
+    m_readAheadBytes = count.value_or(0);
+    if (!count)
+        return std::nullopt;
+    return done + TakeReadAhead(buffer + done, length - done);
 }
 
 std::optional<std::uint64_t> CFirmwareFile::Size()
 {
-    if (!m_stream.is_open())
-        return std::nullopt;
-    m_stream.clear();
-    m_position.reset();
-    m_stream.seekg(0, std::ios::end);
-    const auto end = m_stream.tellg();
-    if (end < 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(end);
+    return m_file.Size();
 }
 
 std::optional<std::size_t> ReadAt(CFirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)

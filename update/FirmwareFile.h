@@ -1,13 +1,16 @@
 #pragma once
 // The chosen firmware image, opened for reading. The update streams it a
 // chunk at a time and positions it before every read; it is never held in
-// memory as a whole.
+// memory as a whole. Only a regular file opens: a FIFO or a device would
+// block the reader or never end.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+
+#include "platform/sys/RegularFile.h"
 
 class CFirmwareFile {
 public:
@@ -17,10 +20,12 @@ public:
 
     // Closes any file held before.
     bool Open(const std::filesystem::path& path);
-    bool IsOpen() const { return m_stream.is_open(); }
+    bool IsOpen() const { return m_file.IsOpen(); }
     void Close();
+    // Why the last Open failed.
+    const platform::sys::OpenResult& LastOpenResult() const { return m_lastOpen; }
 
-    // Positions the file at `offset` from its start; false on an error.
+    // Positions the file at `offset` from its start; false when it is not open.
     bool Seek(std::uint64_t offset);
     // Reads up to `length` bytes: the count read (fewer only at the end of the
     // file), or nothing on a read error.
@@ -29,10 +34,17 @@ public:
     std::optional<std::uint64_t> Size();
 
 private:
-    std::ifstream m_stream;
-    // Where the next read starts, when known: positioning there again is
-    // skipped, so that chunk after chunk reads from the stream's buffer.
-    std::optional<std::uint64_t> m_position;
+    // Chunks are far smaller: one system call serves many of them.
+    static constexpr std::size_t READ_AHEAD_BYTES = 16 * 1024;
+
+    std::size_t TakeReadAhead(std::uint8_t* buffer, std::size_t length);
+
+    platform::sys::RegularFile m_file;
+    platform::sys::OpenResult m_lastOpen;
+    std::uint64_t m_position = 0; // where the next read starts
+    std::array<std::uint8_t, READ_AHEAD_BYTES> m_readAhead{};
+    std::uint64_t m_readAheadOffset = 0;
+    std::size_t m_readAheadBytes = 0;
 };
 
 // Reads the whole of `count` bytes at `offset`; short at the end of the file.

@@ -72,6 +72,9 @@ void TracingHidBackend::Line(std::string_view what, std::span<const std::uint8_t
     for (const std::uint8_t byte : bytes)
         std::fprintf(m_transcript, " %02X", byte);
     std::fputs("\n", m_transcript);
+    // Handed to the system at once, in one piece: a killed run keeps every
+    // exchange it made.
+    std::fflush(m_transcript);
 }
 
 } // namespace platform::hid

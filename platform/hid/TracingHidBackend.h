@@ -1,6 +1,7 @@
 #pragma once
 // Wraps a HID backend and writes a time-stamped hex transcript of every
 // report written and read through it, for diagnosing a gamepad's answers.
+// Each line reaches the file as soon as it is complete.
 
 #include <chrono>
 #include <cstdio>

@@ -9,6 +9,10 @@ namespace platform::sys {
 // On Windows only a console counts: NUL is a character device too.
 bool IsTerminal(std::FILE* stream);
 
+// The width in columns of the terminal the stream writes to; where that
+// cannot be asked (not a terminal), the COLUMNS environment variable, else 80.
+int TerminalColumns(std::FILE* stream);
+
 // While it lives, a Windows console shows the program's UTF-8 output as
 // UTF-8 (its code page is put back afterwards). Elsewhere it does nothing:
 // terminals take the bytes as they come.
@@ -20,7 +24,7 @@ public:
     Utf8Console& operator=(const Utf8Console&) = delete;
 
 private:
-    unsigned m_savedCodePage = 0; // 0: nothing to put back
+    [[maybe_unused]] unsigned m_savedCodePage = 0; // 0: nothing to put back (used on Windows only)
 };
 
 } // namespace platform::sys

@@ -26,25 +26,105 @@ TEST(CommandLine, ReadsEachCommandsOptions)
     EXPECT_EQ(ParseCommandLine({"sample", "f", "--size", "1M"}).options->sampleBytes, 1u << 20);
 }
 
+TEST(CommandLine, TakesAValueAfterAnEqualsSignOrAsTheNextArgument)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"update", "fw.dat", "--device=/dev/hidraw3", "--wait=5", "--trace=t.txt"},
+          {"update", "fw.dat", "--device", "/dev/hidraw3", "--wait", "5", "--trace", "t.txt"},
+          {"update", "--wait", "5", "--device", "/dev/hidraw3", "--trace", "t.txt", "fw.dat"}}) {
+        const auto parsed = ParseCommandLine(arguments);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->file, "fw.dat");
+        EXPECT_EQ(parsed.options->device, "/dev/hidraw3");
+        EXPECT_EQ(parsed.options->waitSeconds, 5);
+        EXPECT_EQ(parsed.options->traceFile, "t.txt");
+    }
+}
+
+TEST(CommandLine, AnOptionalValueLeavesTheFileItsArgument)
+{
+    const auto waiting = ParseCommandLine({"update", "--wait", "fw.dat"});
+    ASSERT_TRUE(waiting.options) << waiting.error;
+    EXPECT_EQ(waiting.options->file, "fw.dat");
+    EXPECT_EQ(waiting.options->waitSeconds, DEFAULT_WAIT_SECONDS);
+    const auto simulated = ParseCommandLine({"update", "--simulate", "fw.dat"});
+    ASSERT_TRUE(simulated.options) << simulated.error;
+    EXPECT_EQ(simulated.options->file, "fw.dat");
+    EXPECT_EQ(simulated.options->simulate, "");
+}
+
+TEST(CommandLine, TwoDashesEndTheOptions)
+{
+    const auto parsed = ParseCommandLine({"update", "--json", "--", "--quiet.dat"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->file, "--quiet.dat");
+    EXPECT_EQ(parsed.options->output, OutputStyle::Json);
+    const auto afterTheFile = ParseCommandLine({"update", "--", "fw.dat", "--json"});
+    EXPECT_EQ(afterTheFile.error, "unexpected argument \"--json\"");
+}
+
+TEST(CommandLine, AFileWhoseNameStartsWithASlashIsAFileOnEverySystem)
+{
+    const auto parsed = ParseCommandLine({"update", "/images/fw.dat"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->file, "/images/fw.dat");
+}
+
+TEST(CommandLine, ShortOptionsStandForQuietAndVerbose)
+{
+    const auto parsed = ParseCommandLine({"update", "fw.dat", "-q", "-v"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->output, OutputStyle::Quiet);
+    EXPECT_TRUE(parsed.options->verbose);
+    EXPECT_TRUE(ParseCommandLine({"list", "-v"}).options->verbose);
+}
+
+TEST(CommandLine, VersionPrintsTheProjectsVersion)
+{
+    const CommandRun run = RunKorvanFlash({"--version"});
+    EXPECT_EQ(run.status, ExitStatus::Updated);
+    EXPECT_EQ(run.out, "korvan-flash " KORVAN_VERSION "\n");
+    EXPECT_TRUE(run.err.empty());
+}
+
+TEST(CommandLine, WithoutArgumentsPrintsTheUsageToStandardErrorAsAUsageError)
+{
+    const CommandRun run = RunKorvanFlash({});
+    EXPECT_EQ(run.status, ExitStatus::Usage);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err, HelpText(std::nullopt));
+}
+
+TEST(CommandLine, InfoTakesOnlyTheOptionsItUses)
+{
+    const auto parsed = ParseCommandLine({"info", "fw.dat", "--simulate"});
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.error, "option --simulate does not go with info");
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong)
 {
     struct Case {
         std::vector<std::string> arguments;
         const char* error;
+        const char* help; // the help the error points to
     };
     const Case cases[] = {
-        {{"flash"}, "unknown command \"flash\""},
-        {{"update"}, "update needs a FILE"},
-        {{"update", "a", "b"}, "unexpected argument \"b\""},
-        {{"list", "--trace=x"}, "option --trace does not go with list"},
-        {{"update", "a", "--bogus"}, "unknown option --bogus"},
-        {{"update", "a", "--device"}, "--device needs a value"},
-        {{"update", "a", "--wait=soon"}, "--wait: \"soon\" is not a number of seconds"},
-        {{"update", "a", "--json", "--quiet"}, "--json and --quiet exclude each other"},
-        {{"update", "a", "--simulate=frame-ms=x"}, "--simulate: \"frame-ms=x\""},
-        {{"update", "a", "--simulate", "--device=p"}, "--device and --simulate exclude each other"},
-        {{"sample", "a", "--size=0"}, "--size: \"0\" is not a size"},
-        {{"help", "nothing"}, "no help for unknown command \"nothing\""},
+        {{"flash"}, "unknown command \"flash\"", "korvan-flash --help"},
+        {{"--bogus"}, "unknown option --bogus", "korvan-flash --help"},
+        {{"update"}, "update needs a FILE", "korvan-flash update --help"},
+        {{"update", "a", "b"}, "unexpected argument \"b\"", "korvan-flash update --help"},
+        {{"list", "--trace=x"}, "option --trace does not go with list", "korvan-flash list --help"},
+        {{"update", "a", "--bogus"}, "unknown option --bogus", "korvan-flash update --help"},
+        {{"update", "a", "--device"}, "--device needs a value", "korvan-flash update --help"},
+        {{"update", "a", "--json=yes"}, "--json takes no value", "korvan-flash update --help"},
+        {{"update", "a", "--wait=soon"}, "--wait: \"soon\" is not a number of seconds", "korvan-flash update --help"},
+        {{"update", "a", "--json", "--quiet"}, "--json and --quiet exclude each other", "korvan-flash update --help"},
+        {{"update", "a", "--simulate=frame-ms=x"}, "--simulate: \"frame-ms=x\"", "korvan-flash update --help"},
+        {{"update", "a", "--simulate", "--device=p"}, "--device and --simulate exclude each other",
+         "korvan-flash update --help"},
+        {{"sample", "a", "--size=0"}, "--size: \"0\" is not a size", "korvan-flash sample --help"},
+        {{"help", "nothing"}, "no help for unknown command \"nothing\"", "korvan-flash help --help"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCommandLine(c.arguments);
@@ -52,13 +132,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong)
         EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
         const CommandRun run = RunKorvanFlash(c.arguments);
         EXPECT_EQ(run.status, ExitStatus::Usage);
-        EXPECT_NE(run.err.find("korvan-flash --help"), std::string::npos);
+        EXPECT_NE(run.err.find("Run '" + std::string(c.help) + "'"), std::string::npos) << run.err;
     }
 }
 
 TEST(CommandLine, HelpNamesEveryOptionOfTheCommand)
 {
-    EXPECT_EQ(RunKorvanFlash({}).status, ExitStatus::Updated);
     const std::string overview = RunKorvanFlash({"--help"}).out;
     for (const char* word : {"list", "info FILE", "update FILE", "sample FILE", "Exit status", "LB + RB"})
         EXPECT_NE(overview.find(word), std::string::npos) << word;

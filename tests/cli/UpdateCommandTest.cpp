@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <zlib.h>
 
 #include "CommandRunner.h"
 #include "TempFile.h"
@@ -141,13 +142,13 @@ TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
     std::string line, last;
     int progressLines = 0;
     while (std::getline(lines, line)) {
-        EXPECT_TRUE(line.starts_with("{\"event\":\"") && line.ends_with("}")) << line;
+        EXPECT_TRUE(line.starts_with("{\"schema\":1,\"event\":\"") && line.ends_with("}")) << line;
         progressLines += Contains(line, "\"event\":\"progress\"");
         last = line;
     }
     EXPECT_LE(progressLines, 101) << "at most one line per percent";
     EXPECT_TRUE(Contains(last, "\"event\":\"finished\",\"outcome\":\"failed\",\"exitStatus\":1"));
-    EXPECT_TRUE(Contains(last, "\"problem\":\"verify-mismatch\",\"step\":\"verifying the head\",\"flashOffset\":4096"));
+    EXPECT_TRUE(Contains(last, "\"problem\":\"verify-mismatch\",\"step\":\"verify-head\",\"flashOffset\":4096"));
 
     std::ifstream transcript(trace.Path());
     std::stringstream text;
@@ -175,6 +176,25 @@ TEST(InfoAndListCommands, DescribeImagesAndGamepads)
     const CommandRun none = RunKorvanFlash({"list", "--simulate=plug-after-ms=60000"});
     EXPECT_EQ(none.status, ExitStatus::NoGamepad);
     EXPECT_TRUE(Contains(none.err, "hold LB + RB"));
+}
+
+TEST(InfoAndListCommands, InfoShowsTheCrc32WithAllEightHexDigits)
+{
+    // An image whose CRC-32 has a leading zero digit: its last byte changed
+    // until it does (one in sixteen does).
+    auto bytes = Sample(100);
+    auto crc = [&] { return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()))); };
+    while (crc() >= 0x10000000)
+        ++bytes.back();
+    TempFile image(bytes);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "0x%08X", static_cast<unsigned>(crc()));
+
+    const CommandRun human = RunKorvanFlash({"info", image.Path().string()});
+    EXPECT_TRUE(Contains(human.out, std::string("CRC-32:      ") + expected + "\n")) << human.out;
+    const CommandRun json = RunKorvanFlash({"info", image.Path().string(), "--json"});
+    EXPECT_TRUE(Contains(json.out, "\"crc32\":" + std::to_string(crc()) + ",\"crc32Hex\":\"" + expected + "\""))
+        << json.out;
 }
 
 } // namespace

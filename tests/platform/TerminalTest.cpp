@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/sys/Terminal.h"
 
@@ -13,11 +16,41 @@ constexpr const char* NULL_DEVICE = "NUL";
 constexpr const char* NULL_DEVICE = "/dev/null";
 #endif
 
+struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// COLUMNS set (or unset) while it lives, then put back.
+class ColumnsVariable {
+public:
+    explicit ColumnsVariable(const char* value)
+    {
+        if (const char* saved = std::getenv("COLUMNS"))
+            m_saved = saved;
+        Set(value);
+    }
+    ~ColumnsVariable() { Set(m_saved ? m_saved->c_str() : nullptr); }
+    ColumnsVariable(const ColumnsVariable&) = delete;
+    ColumnsVariable& operator=(const ColumnsVariable&) = delete;
+
+private:
+    static void Set(const char* value)
+    {
+#ifdef _WIN32
+        ::_putenv_s("COLUMNS", value ? value : "");
+#else
+        if (value)
+            ::setenv("COLUMNS", value, 1);
+        else
+            ::unsetenv("COLUMNS");
+#endif
+    }
+
+    std::optional<std::string> m_saved;
+};
+
 TEST(Terminal, NeitherTheNullDeviceNorAFileIsATerminal)
 {
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
     // NUL is a character device on Windows, which the C runtime's isatty
     // takes for a console: progress redrawn there would be lost output.
     const std::unique_ptr<std::FILE, Closer> nullDevice(std::fopen(NULL_DEVICE, "w"));
@@ -26,6 +59,24 @@ TEST(Terminal, NeitherTheNullDeviceNorAFileIsATerminal)
     const std::unique_ptr<std::FILE, Closer> file(std::tmpfile());
     ASSERT_TRUE(file);
     EXPECT_FALSE(platform::sys::IsTerminal(file.get()));
+}
+
+TEST(Terminal, OutputThatIsNoTerminalIsAsWideAsColumnsSaysElseEighty)
+{
+    const std::unique_ptr<std::FILE, Closer> file(std::tmpfile());
+    ASSERT_TRUE(file);
+    {
+        const ColumnsVariable columns("123");
+        EXPECT_EQ(platform::sys::TerminalColumns(file.get()), 123);
+    }
+    {
+        const ColumnsVariable columns("wide");
+        EXPECT_EQ(platform::sys::TerminalColumns(file.get()), 80);
+    }
+    {
+        const ColumnsVariable columns(nullptr);
+        EXPECT_EQ(platform::sys::TerminalColumns(file.get()), 80);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Runs korvan-flash's command line in-process and captures what it says.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +26,17 @@ inline std::string ReadBack(std::FILE* file)
     return text;
 }
 
-inline CommandRun RunKorvanFlash(const std::vector<std::string>& arguments)
+// `interrupted`: whether the user asked the command to stop, asked where
+// stopping is safe.
+inline CommandRun RunKorvanFlash(const std::vector<std::string>& arguments,
+                                 std::function<bool()> interrupted = [] { return false; })
 {
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
     std::unique_ptr<std::FILE, Closer> err(std::tmpfile());
-    Console console{out.get(), err.get(), false};
+    Console console{out.get(), err.get(), false, std::move(interrupted)};
     CommandRun run;
     run.status = RunCommandLine(arguments, console);
     run.out = ReadBack(out.get());

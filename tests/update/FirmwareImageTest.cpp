@@ -74,10 +74,9 @@ TEST(FileCrc, MatchesZlibOverWholeFilesOfAnySize)
         ASSERT_TRUE(crc) << size;
         EXPECT_EQ(*crc, static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())))) << size;
         if (size == 9) {
-            EXPECT_EQ(FileCrcText(*crc), "CBF43926");
+            EXPECT_EQ(*crc, 0xCBF43926u) << "the published check value";
         }
     }
-    EXPECT_EQ(FileCrcText(0x0ABC), "ABC");
 }
 
 TEST(FirmwareFile, ReadsInPlaceAndShortAtTheEnd)

@@ -61,6 +61,33 @@ non-ascii-path)
     run 0 update '固件\测试.dat' --simulate
     says out "Updated successfully."
     ;;
+interrupted)
+    # Wine turns a SIGINT of the program's process into the console's Ctrl-C
+    # event; a second one must not end the program either.
+    run 0 sample fw.dat --size 256K
+    wine "$flash" update fw.dat --simulate=write-ms=2 >out 2>err &
+    pid=$!
+    for _ in $(seq 600); do
+        grep -q "Written 10%" out && break
+        kill -0 "$pid" 2>/dev/null || { cat out err >&2; fail "the update ended before it was interrupted"; }
+        sleep 0.1
+    done
+    kill -INT "$pid"
+    kill -INT "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 130 ] || { cat out err >&2; fail "an interrupted update exited $status, not 130"; }
+    says err "Interrupted while writing the chunk at flash offset"
+    says err "Run the update again."
+    ;;
+closed-output)
+    # Output nobody reads fails to be written; the update goes on to its end.
+    run 0 sample fw.dat --size 64K
+    { wine "$flash" update fw.dat --simulate --trace trace 2>err; echo $? >status; } | head -c 0
+    [ "$(cat status)" -eq 0 ] || { cat err >&2; fail "an update with its output closed exited $(cat status)"; }
+    # The last line: the gamepad's answer to the end command (07).
+    tail -n 1 trace | grep -q "^ *[0-9.]*  in  00 00 05 00 00 07 " || fail "the update did not end: $(tail -n 1 trace)"
+    ;;
 *)
     fail "no case $case_name"
     ;;

@@ -1,0 +1,186 @@
+#include "cli/CommandDeclarations.h"
+
+#include <algorithm>
+
+#include "emulator/EmulatorSettings.h"
+#include "emulator/SettingsValues.h"
+
+namespace {
+
+constexpr emulator::DecimalRange WAIT_SECONDS{0, 86'400};
+// A sample larger than the largest emulated flash would never fit.
+constexpr emulator::NumberRange SAMPLE_BYTES{1, emulator::MAX_FLASH_BYTES, emulator::NumberForm::Size};
+constexpr emulator::NumberRange SAMPLE_MODEL{0, 0xFFFFFFFF, emulator::NumberForm::Hex};
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+OptionDeclaration Flag(std::string name, std::string shortName, std::string help,
+                       std::function<void(Options&)> set)
+{
+    OptionDeclaration option;
+    option.name = std::move(name);
+    option.shortName = std::move(shortName);
+    option.help = std::move(help);
+    option.apply = [set = std::move(set)](Options& options, const std::string&) {
+        set(options);
+        return std::string();
+    };
+    return option;
+}
+
+OptionDeclaration Text(std::string name, std::string value, std::string help,
+                       std::optional<std::string> Options::*member)
+{
+    OptionDeclaration option;
+    option.name = std::move(name);
+    option.value = std::move(value);
+    option.help = std::move(help);
+    option.apply = [member](Options& options, const std::string& text) {
+        options.*member = text;
+        return std::string();
+    };
+    return option;
+}
+
+OptionDeclaration Simulate()
+{
+    OptionDeclaration option;
+    option.name = "--simulate";
+    option.value = "SETTINGS";
+    option.valueOptional = true;
+    option.help = "use the built-in emulated gamepad instead of USB";
+    option.apply = [](Options& options, const std::string& settings) {
+        const auto parsed = emulator::ParseEmulatorSettings(settings);
+        if (!parsed.settings)
+            return parsed.error;
+        options.simulate = settings;
+        return std::string();
+    };
+    return option;
+}
+
+OptionDeclaration Json(std::string help)
+{
+    OptionDeclaration option = Flag("--json", "", std::move(help), [](Options& o) { o.output = OutputStyle::Json; });
+    option.excludes = {"--quiet"};
+    return option;
+}
+
+OptionDeclaration Verbose()
+{
+    return Flag("--verbose", "-v", "trace the search on standard error", [](Options& o) { o.verbose = true; });
+}
+
+OptionDeclaration Wait()
+{
+    OptionDeclaration option;
+    option.name = "--wait";
+    option.value = "SECONDS";
+    option.valueOptional = true;
+    option.defaultValue = emulator::DecimalText(DEFAULT_WAIT_SECONDS);
+    option.help = "wait for the gamepad, " + emulator::RangeText(WAIT_SECONDS) + " s (default " +
+                  option.defaultValue + ")";
+    option.apply = [](Options& options, const std::string& text) {
+        options.waitSeconds = emulator::ParseInRange(text, WAIT_SECONDS);
+        if (!options.waitSeconds)
+            return Quoted(text) + " is not a number of seconds from " + emulator::RangeText(WAIT_SECONDS);
+        return std::string();
+    };
+    return option;
+}
+
+// A number in a range, stored in a 32-bit member.
+OptionDeclaration Number(std::string name, std::string value, const emulator::NumberRange& range,
+                         const std::string& what, const std::string& example, std::string help,
+                         std::uint32_t Options::*member)
+{
+    OptionDeclaration option;
+    option.name = std::move(name);
+    option.value = std::move(value);
+    option.help = std::move(help) + ", " + emulator::RangeText(range) + ", e.g. " + example + " (default " +
+                  emulator::NumberText(Options{}.*member, range.form) + ")";
+    option.apply = [range, what, example, member](Options& options, const std::string& text) {
+        const auto number = emulator::ParseInRange(text, range);
+        if (!number)
+            return Quoted(text) + " is not " + what + " from " + emulator::RangeText(range) + " (e.g. " + example + ")";
+        options.*member = static_cast<std::uint32_t>(*number);
+        return std::string();
+    };
+    return option;
+}
+
+std::vector<CommandDeclaration> Declare()
+{
+    const std::string commandNotes = std::string(UPDATE_MODE_HELP);
+    const std::string exitStatus = "\n" + std::string(EXIT_STATUS_HELP);
+    return {
+        {Command::List, "list", "", "the gamepads in update mode: path and model code",
+         "Shows each gamepad in update mode: its device path and the model code it reports.",
+         {Simulate(), Json("one JSON object per line"), Verbose()}, commandNotes},
+        {Command::Info, "info", "FILE", "an image's version, beta, model code, length, CRC-32, verdict",
+         "Shows the image's version, beta, model code, firmware length and CRC-32, and\n"
+         "whether this updater would write it. Exit status 0 when it would, 3 or 4 when not.",
+         {Json("one JSON object")}, ""},
+        {Command::Update, "update", "FILE", "check FILE, find the gamepad, erase, write, verify, end",
+         "Checks FILE, finds the gamepad in update mode, erases and writes its flash,\n"
+         "verifies every written region and ends the update. Nothing is sent to the\n"
+         "gamepad when the file is unusable.",
+         {Simulate(),
+          [] {
+              OptionDeclaration device =
+                  Text("--device", "PATH", "use the gamepad at PATH (see 'korvan-flash list')", &Options::device);
+              device.excludes = {"--simulate"};
+              return device;
+          }(),
+          Wait(),
+          Json("one JSON object per event line"),
+          Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }),
+          Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),
+          Verbose()},
+         commandNotes + "\n" + emulator::EmulatorSettingsHelp() + exitStatus},
+        {Command::Sample, "sample", "FILE", "write a synthetic image for trying --simulate",
+         "Writes a firmware image of synthetic bytes, for trying 'update --simulate'.\n"
+         "It is not firmware: never write it to a real gamepad.",
+         {Number("--size", "BYTES", SAMPLE_BYTES, "a size", "256K", "firmware length", &Options::sampleBytes),
+          Number("--model", "CODE", SAMPLE_MODEL, "a model code", "0x1C41", "header model code",
+                 &Options::sampleModel),
+          Flag("--force", "", "overwrite FILE if it exists", [](Options& o) { o.force = true; })},
+         ""},
+        {Command::Help, "help", "[COMMAND]", "a command's options", "Shows the help of COMMAND, or this overview.",
+         {}, ""},
+    };
+}
+
+} // namespace
+
+const std::vector<CommandDeclaration>& CommandDeclarations()
+{
+    static const std::vector<CommandDeclaration> declarations = Declare();
+    return declarations;
+}
+
+const CommandDeclaration& DeclarationOf(Command command)
+{
+    const auto& all = CommandDeclarations();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.command == command; });
+    return it == all.end() ? all.back() : *it;
+}
+
+const OptionDeclaration* FindOption(const CommandDeclaration& command, const std::string& name)
+{
+    const auto it = std::find_if(command.options.begin(), command.options.end(), [&](const OptionDeclaration& o) {
+        return o.name == name || (!o.shortName.empty() && o.shortName == name);
+    });
+    return it == command.options.end() ? nullptr : &*it;
+}
+
+std::string OptionSynopsis(const OptionDeclaration& option)
+{
+    std::string text = option.shortName.empty() ? option.name : option.shortName + ", " + option.name;
+    if (option.value.empty())
+        return text;
+    return option.valueOptional ? text + "[=" + option.value + "]" : text + " " + option.value;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// korvan-flash's commands and options, each declared once: the parser, the
+// help and the manual page are all made from these.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/CommandLine.h"
+
+struct OptionDeclaration {
+    std::string name;      // "--wait"
+    std::string shortName; // "-q", or ""
+    std::string value;     // "SECONDS", or "" for an option that takes none
+    // Whether the value may be left out; then `defaultValue` is applied.
+    bool valueOptional = false;
+    std::string defaultValue;
+    std::string help; // one line, with the range of the values taken
+    // Stores the value (or "" for an option without one) in the options:
+    // an error, after "NAME: ", when the value is not taken.
+    std::function<std::string(Options&, const std::string&)> apply;
+    std::vector<std::string> excludes; // options that may not be given with this one
+};
+
+struct CommandDeclaration {
+    Command command;
+    std::string name;
+    std::string argument; // "FILE", "[COMMAND]" or ""
+    std::string summary;  // the line in the program's command list
+    std::string description;
+    std::vector<OptionDeclaration> options;
+    std::string notes; // after the options
+};
+
+const std::vector<CommandDeclaration>& CommandDeclarations();
+
+// The declaration of a command; for Version, which is no command of its own
+// but an option of the program, help's.
+const CommandDeclaration& DeclarationOf(Command command);
+
+// The option the command takes by that name (long or short).
+const OptionDeclaration* FindOption(const CommandDeclaration& command, const std::string& name);
+
+// "--wait[=SECONDS]", "-q, --quiet", "--device PATH".
+std::string OptionSynopsis(const OptionDeclaration& option);
+
+inline constexpr std::string_view UPDATE_MODE_HELP =
+    "Update mode: switch the gamepad off, hold LB + RB and connect it by USB.\n";
+
+inline constexpr std::string_view EXIT_STATUS_HELP = R"(Exit status:
+  0  updated (or, for other commands, done)
+  1  the update failed on the gamepad
+  2  usage error
+  3  the image file is missing, unreadable or malformed
+  4  the image file is refused: another model, no firmware in it, or it does
+     not fit the gamepad's flash layout
+  5  no gamepad in update mode found
+  6  a gamepad was found but there is no permission to open it
+  7  a file the command writes (sample, --trace) cannot be written
+  130  interrupted by Ctrl-C or a termination request
+)";

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "CommandRunner.h"
+#include "cli/ProgressBar.h"
+#include "cli/UpdateOutput.h"
+
+namespace {
+
+const std::string DETAIL = "  123.4 KiB/s  0:03 left";
+
+struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+TEST(ProgressBar, LineNeverReachesTheLastColumnOfAnyWidth)
+{
+    for (int columns = 0; columns <= 200; ++columns) {
+        const std::string line = BarLine("Written", 42, DETAIL, columns);
+        EXPECT_LE(line.size(), static_cast<std::size_t>(std::max(columns - 1, 0))) << columns << ": " << line;
+    }
+}
+
+TEST(ProgressBar, WideTerminalShowsTheFullBarAndTheDetail)
+{
+    EXPECT_EQ(BarLine("Written", 42, DETAIL, 120),
+              "  Written  [" + std::string(12, '#') + std::string(18, '.') + "]  42%" + "  " + DETAIL);
+}
+
+TEST(ProgressBar, BarShrinksBeforeTheDetailGoes)
+{
+    const std::string line = BarLine("Written", 50, DETAIL, 60);
+    EXPECT_EQ(line.size(), 59u);
+    EXPECT_TRUE(line.ends_with("]  50%  " + DETAIL)) << line;
+    EXPECT_EQ(line.find(']') - line.find('['), 16u) << "a bar of 15 characters: " << line;
+}
+
+TEST(ProgressBar, NarrowTerminalLosesTheDetailThenTheBar)
+{
+    const std::string withoutDetail = BarLine("Written", 50, DETAIL, 40);
+    EXPECT_EQ(withoutDetail, "  Written  [" + std::string(10, '#') + std::string(11, '.') + "]  50%");
+    EXPECT_EQ(BarLine("Written", 50, DETAIL, 20), "Written 50%");
+}
+
+TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
+{
+    int formatted = 0;
+    const auto detail = [&] {
+        ++formatted;
+        return DETAIL;
+    };
+    const File plain(std::tmpfile());
+    ProgressBar lines(plain.get(), false, [] { return 80; });
+    for (std::uint64_t percent = 0; percent <= 100; ++percent)
+        lines.Show("Written", percent, percent == 100, detail);
+    EXPECT_EQ(formatted, 0);
+    EXPECT_TRUE(ReadBack(plain.get()).ends_with("Written 90%\nWritten 100%\n"));
+
+    const File terminal(std::tmpfile());
+    ProgressBar bar(terminal.get(), true, [] { return 50; });
+    for (std::uint64_t percent = 0; percent <= 100; ++percent)
+        bar.Show("Written", percent, percent == 100, detail);
+    EXPECT_GT(formatted, 0);
+    const std::string drawn = ReadBack(terminal.get());
+    std::size_t start = 0;
+    while ((start = drawn.find('\r', start)) != std::string::npos) {
+        const std::size_t end = drawn.find("\x1b[K", start);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LE(end - start - 1, 49u) << drawn.substr(start + 1, end - start - 1);
+        start = end;
+    }
+}
+
+TEST(ProgressBar, QuietOutputOnATerminalWritesNothing)
+{
+    const File out(std::tmpfile());
+    const auto output = MakeUpdateOutput(OutputStyle::Quiet, true, out.get(), out.get());
+    output->OnStep(UpdateStep::Write);
+    output->OnErased(1, 2);
+    for (std::uint32_t written = 0; written <= 1000; written += 100)
+        output->OnProgress(written / 10, written, 1000);
+    EXPECT_EQ(ReadBack(out.get()), "");
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CommandRunner.h"
+#include "NotRegularFiles.h"
+#include "TempFile.h"
+#include "emulator/SampleImage.h"
+
+namespace {
+
+std::vector<std::uint8_t> Contents(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A name in the temporary folder that nothing has yet; removed at the end.
+struct FreeName {
+    FreeName() { std::filesystem::remove(file.Path()); }
+    TempFile file{{}};
+};
+
+std::filesystem::path InMissingFolder(const char* name)
+{
+    return std::filesystem::temp_directory_path() / "korvan-no-such-folder" / name;
+}
+
+TEST(SampleCommand, WritesTheSameBytesAsTheSampleImageInBlocks)
+{
+    FreeName target;
+    const std::string name = target.file.Path().string();
+    // Past a block boundary, not a whole number of blocks.
+    const CommandRun run = RunKorvanFlash({"sample", name, "--size", "1000001", "--model", "0x1C42"});
+    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.out, "Wrote " + name + ": a synthetic 1000001-byte image for --simulate.\n");
+    EXPECT_EQ(Contents(target.file.Path()), emulator::MakeSampleImage({.imageBytes = 1'000'001, .pid = 0x1C42}));
+}
+
+TEST(SampleCommand, KeepsAnExistingFileUnlessForced)
+{
+    const std::vector<std::uint8_t> precious{1, 2, 3};
+    TempFile existing(precious);
+    const std::string name = existing.Path().string();
+    const CommandRun kept = RunKorvanFlash({"sample", name, "--size", "1K"});
+    EXPECT_EQ(kept.status, ExitStatus::CannotWrite);
+    EXPECT_EQ(kept.err, "korvan-flash: " + name + " already exists; add --force to overwrite it.\n");
+    EXPECT_EQ(Contents(existing.Path()), precious);
+
+    const CommandRun forced = RunKorvanFlash({"sample", name, "--size", "1K", "--force"});
+    EXPECT_EQ(forced.status, ExitStatus::Updated) << forced.err;
+    EXPECT_EQ(Contents(existing.Path()), emulator::MakeSampleImage({.imageBytes = 1024, .pid = 0x1C41}));
+}
+
+TEST(SampleCommand, AFileThatCannotBeWrittenEndsWithTheSystemsReason)
+{
+    const std::string name = InMissingFolder("fw.dat").string();
+    const CommandRun run = RunKorvanFlash({"sample", name});
+    EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+    EXPECT_EQ(run.err, "korvan-flash: Cannot write " + name + ": No such file or directory.\n");
+    EXPECT_EQ(run.out, "");
+}
+
+#ifndef _WIN32
+TEST(SampleCommand, NeverWritesIntoWhatIsNotARegularFileEvenWhenForced)
+{
+    TempFile fifo({});
+    BecomeFifo(fifo); // writing would wait for a reader
+    const CommandRun run = RunKorvanFlash({"sample", fifo.Path().string(), "--force"});
+    EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+    EXPECT_NE(run.err.find("is not a regular file; it is not overwritten."), std::string::npos) << run.err;
+}
+#endif
+
+TEST(TraceFile, ThatCannotBeWrittenIsNoUsageErrorAndSaysWhy)
+{
+    TempFile image(emulator::MakeSampleImage({.imageBytes = 4096}));
+    const std::string trace = InMissingFolder("trace.txt").string();
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", trace});
+    EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+    EXPECT_EQ(run.err, "korvan-flash: Cannot write the transcript file " + trace + ": No such file or directory.\n");
+}
+
+} // namespace

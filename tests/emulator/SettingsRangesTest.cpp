@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emulator/EmulatorSettings.h"
+
+namespace emulator {
+namespace {
+
+// Each number of the settings text has a range the help shows: its bounds
+// are taken, and a step beyond either is refused with an error naming it.
+struct RangeCase {
+    std::vector<std::string> taken;
+    std::vector<std::string> refused;
+    std::string_view error; // each refusal says this
+    std::string_view range; // and the help shows this
+};
+
+TEST(EmulatorSettingsRanges, BoundsAreTakenAndAStepBeyondIsRefusedNamingTheRange)
+{
+    const RangeCase cases[] = {
+        {{"model=0", "model=0xFFFF"}, {"model=0x10000", "model=99999999999999999999999"},
+         "not a model code from 0 to 0xFFFF", "0 to 0xFFFF"},
+        {{"start=0", "start=4294967295,flash=1"}, {"start=0x100000000", "start=4096M"},
+         "not a size from 0 to 4294967295", "0 to 4294967295"},
+        {{"block=1", "block=16M"}, {"block=0", "block=0x1000001"}, "not a size from 1 to 16M", "1 to 16M"},
+        {{"flash=1", "flash=16M"}, {"flash=0", "flash=16777217", "flash=4096M"}, "not a size from 1 to 16M",
+         "1 to 16M"},
+        {{"frame-ms=0", "frame-ms=60000"}, {"frame-ms=60000.001"}, "not a number of milliseconds from 0 to 60000",
+         "0 to 60000"},
+        {{"erase-ms=0", "erase-ms=60000"}, {"erase-ms=60001"}, "not a number of milliseconds from 0 to 60000",
+         "0 to 60000"},
+        {{"write-ms=0", "write-ms=60000"}, {"write-ms=86400000"}, "not a number of milliseconds from 0 to 60000",
+         "0 to 60000"},
+        {{"late-ms=0", "late-ms=60000"}, {"late-ms=86400001"}, "not a number of milliseconds from 0 to 60000",
+         "0 to 60000"},
+        {{"plug-after-ms=0", "plug-after-ms=86400000"},
+         {"plug-after-ms=86400000.5", "plug-after-ms=1" + std::string(400, '0')},
+         "not a number of milliseconds from 0 to 86400000", "0 to 86400000"},
+        {{"drop=write@1", "mute=crc@1000000"}, {"drop=write@0", "late=end@1000001", "unplug=end@0x100000000"},
+         "frame number is not a number from 1 to 1000000", "1 to 1000000"},
+        {{"bitflip=0", "bitflip=0xFFFFFF,flash=16M"}, {"bitflip=0x1000000", "bitflip=0x100000000"},
+         "not a flash offset from 0 to 0xFFFFFF", "0 to 0xFFFFFF"},
+    };
+    const std::string help = EmulatorSettingsHelp();
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.error);
+        for (const std::string& text : c.taken) {
+            const SettingsParseResult result = ParseEmulatorSettings(text);
+            EXPECT_TRUE(result.settings) << text << ": " << result.error;
+        }
+        for (const std::string& text : c.refused) {
+            const SettingsParseResult result = ParseEmulatorSettings(text);
+            EXPECT_FALSE(result.settings) << text;
+            EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+        }
+        EXPECT_NE(help.find(c.range), std::string::npos) << help;
+    }
+}
+
+} // namespace
+} // namespace emulator

@@ -1,0 +1,80 @@
+// korvan-flash asked to stop (Ctrl-C, a termination request) while it
+// updates: it stops between two exchanges, says where, and exits with 130.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "KorvanFlashRun.h"
+#include "SpawnedProgram.h"
+
+namespace {
+
+constexpr int INTERRUPTED = 130;
+
+bool Contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Sends `signals` once writing has begun; the update must end at a boundary.
+void ExpectTheWriteStopsAtABoundary(const std::vector<int>& signals)
+{
+    const TempFile image = LargeSample();
+    const TempFile transcript({});
+    SpawnedProgram flash(
+        {KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace", transcript.Path().string()});
+    ASSERT_EQ(flash.StartFailure(), "");
+    ASSERT_TRUE(flash.WaitForOutput("Written 10%", PATIENCE)) << flash.Wait(PATIENCE).err;
+    for (const int signal : signals)
+        flash.Signal(signal);
+    const ProgramEnd end = flash.Wait(PATIENCE);
+
+    ASSERT_EQ(end.exitStatus, INTERRUPTED) << "ended by signal " << end.signal.value_or(0) << "\n" << end.err;
+    EXPECT_TRUE(Contains(end.err, "korvan-flash: Interrupted while writing the chunk at flash offset")) << end.err;
+    EXPECT_TRUE(Contains(end.err, "Run the update again.")) << end.err;
+    EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << "one line: " << end.err;
+    EXPECT_FALSE(Contains(end.out, "Updated successfully.")) << end.out;
+
+    const Transcript exchanges(transcript.Path());
+    EXPECT_GT(exchanges.Commands(), 0u);
+    EXPECT_EQ(exchanges.Commands(), exchanges.Answers()) << "every command had its answer";
+    EXPECT_TRUE(exchanges.LastIsAnAnswer());
+}
+
+TEST(KorvanFlashInterrupted, CtrlCStopsTheWriteBetweenTwoExchangesAndExitsWith130)
+{
+    ExpectTheWriteStopsAtABoundary({SIGINT});
+}
+
+TEST(KorvanFlashInterrupted, ASecondCtrlCStillStopsAtTheBoundaryInsteadOfKilling)
+{
+    ExpectTheWriteStopsAtABoundary({SIGINT, SIGINT});
+}
+
+TEST(KorvanFlashInterrupted, ATerminationRequestStopsTheWriteLikeCtrlC)
+{
+    ExpectTheWriteStopsAtABoundary({SIGTERM});
+}
+
+TEST(KorvanFlashInterrupted, CtrlCThenATerminationRequestStillStopAtTheBoundary)
+{
+    ExpectTheWriteStopsAtABoundary({SIGINT, SIGTERM});
+}
+
+TEST(KorvanFlashInterrupted, CtrlCEndsTheWaitForAGamepadWith130)
+{
+    const TempFile image = LargeSample();
+    SpawnedProgram flash({KORVAN_FLASH, "update", image.Path().string(), "--simulate=plug-after-ms=600000",
+                          "--wait=600"});
+    ASSERT_EQ(flash.StartFailure(), "");
+    ASSERT_TRUE(flash.WaitForOutput("Waiting for the gamepad in update mode...", PATIENCE));
+    flash.Signal(SIGINT);
+    const ProgramEnd end = flash.Wait(PATIENCE);
+
+    ASSERT_EQ(end.exitStatus, INTERRUPTED) << "ended by signal " << end.signal.value_or(0) << "\n" << end.err;
+    EXPECT_TRUE(Contains(end.err, "korvan-flash: Interrupted while waiting for the gamepad; nothing was written."))
+        << end.err;
+}
+
+} // namespace

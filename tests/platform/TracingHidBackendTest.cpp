@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "ScriptedDevice.h"
+#include "TempFile.h"
+#include "platform/hid/TracingHidBackend.h"
+#include "platform/hid/emulated/EmulatedHidBackend.h"
+
+namespace {
+
+using namespace platform::hid;
+
+// What another reader of the file sees now: the writer's buffer does not count.
+std::string FileContent(const TempFile& file)
+{
+    std::ifstream in(file.Path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::size_t LineCount(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(TracingHidBackend, EveryLineIsInTheFileAsSoonAsItsExchangeHappened)
+{
+    emulated::EmulatedHidBackend backend;
+    auto device = std::make_shared<ScriptedDevice>();
+    backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
+    TempFile transcriptFile({});
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    const std::unique_ptr<std::FILE, Closer> transcript(std::fopen(transcriptFile.Path().string().c_str(), "w"));
+    ASSERT_TRUE(transcript);
+    TracingHidBackend tracing(backend, transcript.get());
+
+    const auto handle = tracing.Open("pad", Access::ReadWrite).handle;
+    ASSERT_TRUE(handle);
+    std::string content = FileContent(transcriptFile);
+    EXPECT_EQ(LineCount(content), 1u);
+    EXPECT_NE(content.find("open read-write pad"), std::string::npos) << content;
+
+    for (std::size_t exchange = 1; exchange <= 3; ++exchange) {
+        SCOPED_TRACE(exchange);
+        device->ScriptNextReplies({AnswerTo(7)});
+        ASSERT_TRUE(handle->Write(ReportBuffer{}));
+        content = FileContent(transcriptFile);
+        EXPECT_EQ(LineCount(content), 2 * exchange) << "the command is there before its answer is read";
+        EXPECT_EQ(content.back(), '\n') << "whole lines only";
+
+        ReportBuffer answer{};
+        ASSERT_EQ(handle->Read(answer, 100), ReadOutcome::Report);
+        content = FileContent(transcriptFile);
+        EXPECT_EQ(LineCount(content), 2 * exchange + 1);
+        EXPECT_EQ(content.back(), '\n') << "whole lines only";
+    }
+}
+
+} // namespace
