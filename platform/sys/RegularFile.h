@@ -46,6 +46,10 @@ public:
     std::optional<std::uint64_t> Size() const;
 
 private:
+    // One read of the system's at `offset`: the count read, 0 at the end of
+    // the file, or nothing on an error.
+    std::optional<std::size_t> ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) const;
+
     struct Handle; // the system's own, closed with it
     std::unique_ptr<Handle> m_handle;
 };

@@ -67,22 +67,16 @@ void RegularFile::Close()
     m_handle.reset();
 }
 
-std::optional<std::size_t> RegularFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) const
+std::optional<std::size_t> RegularFile::ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer,
+                                                   std::size_t length) const
 {
-    if (!m_handle)
-        return std::nullopt;
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t count = ::pread(m_handle->fd, buffer + done, length - done, static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
+    for (;;) {
+        const ssize_t count = ::pread(m_handle->fd, buffer, length, static_cast<off_t>(offset));
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno != EINTR)
             return std::nullopt;
-        if (count == 0)
-            break;
-        done += static_cast<std::size_t>(count);
     }
-    return done;
 }
 
 std::optional<std::uint64_t> RegularFile::Size() const

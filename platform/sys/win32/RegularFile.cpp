@@ -77,30 +77,21 @@ void RegularFile::Close()
     m_handle.reset();
 }
 
-std::optional<std::size_t> RegularFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) const
+std::optional<std::size_t> RegularFile::ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer,
+                                                   std::size_t length) const
 {
-    if (!m_handle)
-        return std::nullopt;
-    std::size_t done = 0;
-    while (done < length) {
-        // On a handle opened without FILE_FLAG_OVERLAPPED the read is
-        // synchronous; the OVERLAPPED structure only carries its offset.
-        const std::uint64_t at = offset + done;
-        OVERLAPPED position{};
-        position.Offset = static_cast<DWORD>(at);
-        position.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(length - done, 1u << 30));
-        DWORD count = 0;
-        if (!::ReadFile(m_handle->owner.Get(), buffer + done, wanted, &count, &position)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            return std::nullopt;
-        }
-        if (count == 0)
-            break;
-        done += count;
-    }
-    return done;
+    // On a handle opened without FILE_FLAG_OVERLAPPED the read is
+    // synchronous; the OVERLAPPED structure only carries its offset.
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));
+    DWORD count = 0;
+    if (::ReadFile(m_handle->owner.Get(), buffer, wanted, &count, &position))
+        return count;
+    if (::GetLastError() == ERROR_HANDLE_EOF)
+        return 0;
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> RegularFile::Size() const

@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "KorvanFlashRun.h"
-#include "SpawnedProgram.h"
 
 namespace {
 
@@ -20,12 +19,9 @@ bool Contains(const std::string& text, std::string_view part)
 // Sends `signals` once writing has begun; the update must end at a boundary.
 void ExpectTheWriteStopsAtABoundary(const std::vector<int>& signals)
 {
-    const TempFile image = LargeSample();
-    const TempFile transcript({});
-    SpawnedProgram flash(
-        {KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace", transcript.Path().string()});
-    ASSERT_EQ(flash.StartFailure(), "");
-    ASSERT_TRUE(flash.WaitForOutput("Written 10%", PATIENCE)) << flash.Wait(PATIENCE).err;
+    TracedSlowUpdate update;
+    ASSERT_TRUE(update.Writing());
+    SpawnedProgram& flash = update.flash;
     for (const int signal : signals)
         flash.Signal(signal);
     const ProgramEnd end = flash.Wait(PATIENCE);
@@ -36,7 +32,7 @@ void ExpectTheWriteStopsAtABoundary(const std::vector<int>& signals)
     EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << "one line: " << end.err;
     EXPECT_FALSE(Contains(end.out, "Updated successfully.")) << end.out;
 
-    const Transcript exchanges(transcript.Path());
+    const Transcript exchanges(update.transcript.Path());
     EXPECT_GT(exchanges.Commands(), 0u);
     EXPECT_EQ(exchanges.Commands(), exchanges.Answers()) << "every command had its answer";
     EXPECT_TRUE(exchanges.LastIsAnAnswer());

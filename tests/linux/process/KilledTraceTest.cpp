@@ -6,24 +6,19 @@
 #include <csignal>
 
 #include "KorvanFlashRun.h"
-#include "SpawnedProgram.h"
 #include "update/CommandFrame.h"
 
 namespace {
 
 TEST(KorvanFlashKilled, TheTranscriptHoldsEveryExchangeUpToTheKill)
 {
-    const TempFile image = LargeSample();
-    const TempFile transcript({});
-    SpawnedProgram flash(
-        {KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace", transcript.Path().string()});
-    ASSERT_EQ(flash.StartFailure(), "");
-    ASSERT_TRUE(flash.WaitForOutput("Written 10%", PATIENCE)) << flash.Wait(PATIENCE).err;
-    flash.Kill();
-    const ProgramEnd end = flash.Wait(PATIENCE);
+    TracedSlowUpdate update;
+    ASSERT_TRUE(update.Writing());
+    update.flash.Kill();
+    const ProgramEnd end = update.flash.Wait(PATIENCE);
     ASSERT_EQ(end.signal, SIGKILL);
 
-    const Transcript exchanges(transcript.Path());
+    const Transcript exchanges(update.transcript.Path());
     EXPECT_TRUE(exchanges.EndsWithAWholeLine()) << "ends with: " << exchanges.LastLine();
     EXPECT_NE(exchanges.Text().find("open read-write"), std::string::npos);
     EXPECT_GE(exchanges.Answers() + 1, exchanges.Commands()) << "at most the last command lacks its answer";

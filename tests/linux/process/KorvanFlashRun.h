@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "SpawnedProgram.h"
 #include "TempFile.h"
 #include "emulator/SampleImage.h"
 
@@ -31,6 +34,24 @@ inline TempFile LargeSample()
 {
     return Sample(256 * 1024);
 }
+
+// korvan-flash updating a large image slowly with --trace, in a child process.
+struct TracedSlowUpdate {
+    // Started, and writing: a tenth of the image went out.
+    ::testing::AssertionResult Writing()
+    {
+        if (!flash.StartFailure().empty())
+            return ::testing::AssertionFailure() << flash.StartFailure();
+        if (!flash.WaitForOutput("Written 10%", PATIENCE))
+            return ::testing::AssertionFailure() << flash.Wait(PATIENCE).err;
+        return ::testing::AssertionSuccess();
+    }
+
+    const TempFile image = LargeSample();
+    const TempFile transcript{{}};
+    SpawnedProgram flash{{KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace",
+                          transcript.Path().string()}};
+};
 
 // A --trace transcript, one exchange side per line after its time stamp:
 // "out  00 05 ..." for a command, " in  00 00 05 ..." for an answer.
