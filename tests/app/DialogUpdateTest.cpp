@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "DialogRig.h"
+#include "NotRegularFiles.h"
 #include "TempFile.h"
 #include "app/CUpdateApp.h"
 #include "app/UiText.h"
@@ -119,6 +120,23 @@ TEST_F(DialogUpdate, PressPathsBeforeAnyWorker)
     EXPECT_FALSE(rig.Button().IsWindowEnabled());
     EXPECT_EQ(g_bUpdating, 1);
 }
+
+#ifndef _WIN32
+TEST_F(DialogUpdate, WhatIsNotARegularFileIsNotOpenedAndNothingWaitsForIt)
+{
+    StartWithGamepad();
+    TempFile fifo({});
+    BecomeFifo(fifo); // opening it for reading would wait for a writer for ever
+    for (const std::string& path : {fifo.Path().string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        PressWith(path);
+        EXPECT_EQ(g_bFirmwareOpened, 0);
+        EXPECT_TRUE(rig.window.MessageBoxes().empty());
+        EXPECT_FALSE(rig.dialog.IsWorkerRunning());
+        EXPECT_TRUE(rig.Button().IsWindowEnabled());
+    }
+}
+#endif
 
 TEST_F(DialogUpdate, AnImageForAnotherModelIsRefusedAndTheButtonComesBack)
 {
