@@ -22,6 +22,7 @@
 
 #include "DesktopWindows.h"
 #include "PictureChecks.h"
+#include "ReportedFailures.h"
 #include "app/UiText.h"
 #include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
@@ -87,19 +88,32 @@ protected:
 
     // Has run-in-wine-desktop.sh take a screenshot of the desktop, waits
     // until it has, and reads it back: it must show the dialog and, when one
-    // is in front of it, that box.
+    // is in front of it, that box. A box that has just opened may not have
+    // painted its controls yet: a picture that misses something is taken
+    // again a few times before it counts.
     void Screenshot(const std::string& name, HWND boxInFront = nullptr)
     {
         SCOPED_TRACE("screenshot " + name);
-        const std::filesystem::path shot = m_screenshots / PathFromUtf8(name + ".png");
-        std::filesystem::remove(shot);
-        std::ofstream(m_screenshots / PathFromUtf8(name + ".request")).put('\n');
-        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); })) << "no screenshot";
-        const auto picture = ReadPicture(shot);
-        ASSERT_TRUE(picture) << "the screenshot cannot be read";
-        ExpectPictureShowsWindow(*picture, m_dialog);
-        if (boxInFront)
-            ExpectPictureShowsWindow(*picture, boxInFront);
+        constexpr int ATTEMPTS = 5;
+        std::string failures;
+        for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+            if (attempt > 0)
+                ::Sleep(300);
+            const std::filesystem::path shot = m_screenshots / PathFromUtf8(name + ".png");
+            std::filesystem::remove(shot);
+            std::ofstream(m_screenshots / PathFromUtf8(name + ".request")).put('\n');
+            ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shot); })) << "no screenshot";
+            const auto picture = ReadPicture(shot);
+            ASSERT_TRUE(picture) << "the screenshot cannot be read";
+            failures = FailuresOf([&] {
+                ExpectPictureShowsWindow(*picture, m_dialog);
+                if (boxInFront)
+                    ExpectPictureShowsWindow(*picture, boxInFront);
+            });
+            if (failures.empty())
+                return;
+        }
+        ADD_FAILURE() << failures;
     }
 
     // Presses the update button until a box of the dialog shows: the dialog
