@@ -115,6 +115,9 @@ CommandLineResult Finish(const CommandParser& parser)
         }
         return {options, {}, {}};
     }
+    // An empty name ("") is no file: it would reach the file system as one.
+    if (command.argument == "FILE" && parser.argument.empty())
+        return Error(command.name + " needs a FILE", command.command);
     options.file = parser.argument;
     if (std::string error = ApplyOptions(parser, options); !error.empty())
         return Error(error, command.command);

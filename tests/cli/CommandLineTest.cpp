@@ -113,6 +113,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong)
         {{"flash"}, "unknown command \"flash\"", "korvan-flash --help"},
         {{"--bogus"}, "unknown option --bogus", "korvan-flash --help"},
         {{"update"}, "update needs a FILE", "korvan-flash update --help"},
+        {{"update", "", "--wait"}, "update needs a FILE", "korvan-flash update --help"},
         {{"update", "a", "b"}, "unexpected argument \"b\"", "korvan-flash update --help"},
         {{"list", "--trace=x"}, "option --trace does not go with list", "korvan-flash list --help"},
         {{"update", "a", "--bogus"}, "unknown option --bogus", "korvan-flash update --help"},
