@@ -219,7 +219,7 @@ void CUpdateDlg::RunUpdate()
 {
     m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
     DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE));
-    CFlashUpdate update(m_protocol, observer);
+    FlashUpdate update(m_protocol, observer);
     update.Run(g_firmwareFile, m_FirmwareHeader);
 }
 

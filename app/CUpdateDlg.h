@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "hid/CHid.h"
+#include "app/CHid.h"
 #include "platform/ui/Dialog.h"
 #include "update/FirmwareHeader.h"
 #include "update/UpdateProtocol.h"
@@ -19,7 +19,7 @@ struct UpdateDialogServices {
     platform::hid::HidBackend& hid;
     platform::sys::DebugOutput& debugOutput;
     std::function<std::uint16_t()> uiLanguage;
-    CUpdateProtocol::SleepFunction sleep = CUpdateProtocol::DefaultSleep;
+    UpdateProtocol::SleepFunction sleep = UpdateProtocol::DefaultSleep;
 };
 
 // Queries the probe makes, whatever the first answer is.
@@ -57,7 +57,7 @@ private:
 
     UpdateDialogServices m_services;
     CHid m_Hid;
-    CUpdateProtocol m_protocol;
+    UpdateProtocol m_protocol;
     platform::ui::DialogWindow* m_window = nullptr;
     std::string m_FirmwarePath;
     zr_firmware_header m_FirmwareHeader;

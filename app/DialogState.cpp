@@ -7,4 +7,4 @@ platform::ui::Window* g_pResultText = nullptr;
 platform::ui::Window* g_pHintText = nullptr;
 std::atomic<int> g_bUpdating{0};
 std::atomic<int> g_bFirmwareOpened{0};
-CFirmwareFile g_firmwareFile;
+FirmwareFile g_firmwareFile;

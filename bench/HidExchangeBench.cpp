@@ -11,7 +11,7 @@
 #include "FuseHidNode.h"
 #include "PrivateMountNamespace.h"
 #include "emulator/PlugGamepad.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 #include "platform/sys/DebugOutput.h"
@@ -19,16 +19,16 @@
 
 namespace {
 
-// CUpdateProtocol::ReadDeviceInfo in a loop on the gamepad at `path`.
+// UpdateProtocol::ReadDeviceInfo in a loop on the gamepad at `path`.
 void ReadDeviceInfoLoop(benchmark::State& state, platform::hid::HidBackend& backend, const std::string& path)
 {
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid(backend, debugOutput);
+    GamepadChannel hid(backend, debugOutput);
     if (hid.SelectDevice(path) != 1 || hid.OpenDevice() != 1) {
         state.SkipWithError("the gamepad cannot be opened");
         return;
     }
-    CUpdateProtocol protocol(hid);
+    UpdateProtocol protocol(hid);
     std::array<std::uint8_t, 2> model{};
     for (auto _ : state) {
         if (!protocol.ReadDeviceInfo(model.data(), model.size())) {

@@ -39,7 +39,7 @@ double UpdateWallMs(std::uint32_t imageBytes)
     settings.eraseMs = ERASE_MS;
     settings.writeMs = WRITE_MS;
     const SampleImageFile sample(imageBytes);
-    SimulatedUpdateRun run(settings, sample.Path(), CUpdateProtocol::DefaultSleep);
+    SimulatedUpdateRun run(settings, sample.Path(), UpdateProtocol::DefaultSleep);
     const auto start = std::chrono::steady_clock::now();
     const UpdateReport report = run.Run();
     const auto end = std::chrono::steady_clock::now();

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     const int exchanges = argc > 1 ? std::atoi(argv[1]) : 1000;
     const auto backend = MakeSystemHidBackend();
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid(*backend, debugOutput);
-    if (hid.DetectDevice() != 1) {
+    GamepadChannel hid(*backend, debugOutput);
+    if (hid.FindDevice() != 1) {
         std::fprintf(stderr, "no gamepad found\n");
         return 1;
     }

@@ -38,7 +38,7 @@ std::optional<ExchangeTiming> TimeHidrawExchanges(const std::string& path, int e
 {
     platform::hid::hidraw::LinuxHidBackend backend;
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid(backend, debugOutput);
+    GamepadChannel hid(backend, debugOutput);
     if (hid.SelectDevice(path) != 1)
         return std::nullopt;
     return TimeExchanges(hid, exchanges);

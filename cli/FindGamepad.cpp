@@ -69,7 +69,7 @@ FoundGamepad Failure(ExitStatus status, std::string message)
 // One attempt at selecting the gamepad; Updated when selected.
 FoundGamepad Select(GamepadConnection& connection, const Options& options)
 {
-    CHid& hid = connection.Hid();
+    GamepadChannel& hid = connection.Hid();
     if (options.device) {
         if (hid.SelectDevice(*options.device))
             return {};
@@ -114,7 +114,7 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
         return found;
     }
 
-    CHid& hid = connection.Hid();
+    GamepadChannel& hid = connection.Hid();
     found.path = hid.DevicePath();
     if (!hid.OpenDevice()) {
         if (connection.Backend().Open(found.path, Access::WriteOnly).error == OpenError::PermissionDenied)
@@ -137,7 +137,7 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
 std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
 {
     std::vector<GamepadListing> listings;
-    CHid& hid = connection.Hid();
+    GamepadChannel& hid = connection.Hid();
     for (const auto& candidate : connection.Backend().ListInterfaces()) {
         GamepadListing listing{candidate.path, std::nullopt, false};
         if (hid.SelectDevice(candidate.path)) {

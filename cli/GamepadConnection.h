@@ -9,7 +9,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/TracingHidBackend.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
@@ -28,8 +28,8 @@ public:
     static std::unique_ptr<GamepadConnection> Create(const Options& options, ConnectionFailure& failure);
 
     platform::hid::HidBackend& Backend() { return *m_backend; }
-    CHid& Hid() { return *m_hid; }
-    CUpdateProtocol& Protocol() { return *m_protocol; }
+    GamepadChannel& Hid() { return *m_hid; }
+    UpdateProtocol& Protocol() { return *m_protocol; }
 
 private:
     GamepadConnection() = default;
@@ -47,6 +47,6 @@ private:
     std::unique_ptr<platform::hid::TracingHidBackend> m_tracing;
     platform::hid::HidBackend* m_backend = nullptr;
     std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;
-    std::unique_ptr<CHid> m_hid;
-    std::unique_ptr<CUpdateProtocol> m_protocol;
+    std::unique_ptr<GamepadChannel> m_hid;
+    std::unique_ptr<UpdateProtocol> m_protocol;
 };

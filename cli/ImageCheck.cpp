@@ -39,7 +39,7 @@ std::string OpenProblemText(const std::string& name, const platform::sys::OpenRe
 
 } // namespace
 
-ImageCheck CheckImage(const std::string& file, CFirmwareFile& image)
+ImageCheck CheckImage(const std::string& file, FirmwareFile& image)
 {
     ImageCheck check;
     const std::string& name = file;

@@ -23,4 +23,4 @@ struct ImageCheck {
 
 // Opens `file` (a UTF-8 path) into `image` and checks it: readable, a whole header, this
 // gamepad's model code, firmware present and complete. `image` stays open.
-ImageCheck CheckImage(const std::string& file, CFirmwareFile& image);
+ImageCheck CheckImage(const std::string& file, FirmwareFile& image);

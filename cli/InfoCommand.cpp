@@ -8,7 +8,7 @@
 
 ExitStatus RunInfo(const Options& options, const Console& console)
 {
-    CFirmwareFile image;
+    FirmwareFile image;
     const ImageCheck check = CheckImage(options.file, image);
     if (!check.headerRead) {
         std::fprintf(console.err, "korvan-flash: %s\n", check.problem.c_str());

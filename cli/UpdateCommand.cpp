@@ -11,7 +11,7 @@
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
     const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
-    CFirmwareFile image;
+    FirmwareFile image;
     const ImageCheck check = CheckImage(options.file, image);
     if (!check.Usable()) {
         output->Error(check.status, check.problem);
@@ -41,6 +41,6 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
     output->Notice("image", "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
                                 std::to_string(check.header.fileContent) + " bytes.");
 
-    CFlashUpdate update(connection->Protocol(), *output, console.interrupted);
+    FlashUpdate update(connection->Protocol(), *output, console.interrupted);
     return ExitStatusOf(update.Run(image, check.header));
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/HidBackend.h"
 
 class FuzzedByteStream {

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const TempFile file(std::vector<std::uint8_t>(data, data + size));
-    CFirmwareFile image;
+    FirmwareFile image;
     const ImageCheck check = CheckImage(platform::sys::Utf8FromPath(file.Path()), image);
     FuzzCheck(check.Usable() == check.problem.empty(), "a check names a problem exactly when the image is refused");
     FuzzCheck(check.problem.find('\n') == std::string::npos, "the problem is one line");

@@ -2,8 +2,8 @@
 // reports of any content, time-outs and failures in any order and number.
 // The input is a series of operations, each a byte choosing it followed by
 // the traffic its writes and reads take (FuzzedHidBackend.h). An operation
-// that succeeds has the answer to its command in g_inReport, no fault, and
-// the answer's payload copied out; one that fails says why.
+// that succeeds has the answer to its command in the channel's reply buffer,
+// no fault, and the answer's payload copied out; one that fails says why.
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@ struct Outcome {
 using Payload = std::array<std::uint8_t, MAX_PAYLOAD>;
 
 // The operations as the flash update and the dialog's probe call them.
-Outcome Run(CUpdateProtocol& protocol, std::uint8_t choice, Payload& out)
+Outcome Run(UpdateProtocol& protocol, std::uint8_t choice, Payload& out)
 {
     constexpr Payload chunk{0x4B, 0x6F, 0x72, 0x76, 0x61, 0x6E};
     switch (choice % 7) {
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedByteStream stream({data, size});
     FuzzedHidBackend backend(stream);
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid(backend, debugOutput);
-    FuzzCheck(hid.DetectDevice() == 1 && hid.OpenDevice() == 1, "the fuzzed gamepad opens");
-    CUpdateProtocol protocol(hid, [](std::chrono::milliseconds) {});
+    GamepadChannel hid(backend, debugOutput);
+    FuzzCheck(hid.FindDevice() == 1 && hid.OpenDevice() == 1, "the fuzzed gamepad opens");
+    UpdateProtocol protocol(hid, [](std::chrono::milliseconds) {});
 
     while (const auto choice = stream.Next()) {
         Payload out{};
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzCheck(protocol.LastFault() != ExchangeFault::None, "a failed operation says why");
             continue;
         }
-        FuzzCheck(IsReplyTo(g_inReport, outcome.command), "a successful operation read its answer");
+        FuzzCheck(IsReplyTo(hid.InReport(), outcome.command), "a successful operation read its answer");
         FuzzCheck(protocol.LastFault() == ExchangeFault::None, "a successful operation has no fault");
-        FuzzCheck(std::equal(out.begin(), out.begin() + outcome.copied, g_inReport.begin() + reply_field::PAYLOAD),
+        FuzzCheck(std::equal(out.begin(), out.begin() + outcome.copied, hid.InReport().begin() + reply_field::PAYLOAD),
                   "the answer's payload is handed back");
     }
     return 0;

@@ -6,8 +6,6 @@
 #include "update/ByteOrder.h"
 #include "update/Crc16.h"
 
-FrameBytes g_inReport{};
-
 CommandFrame CommandFrame::Build(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                                  std::uint32_t size, std::uint16_t command, std::uint16_t subcommand, bool withCrc,
                                  std::uint32_t& copiedBytes)

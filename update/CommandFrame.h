@@ -77,9 +77,6 @@ struct ReplyFrame {
     FrameBytes Encode() const;
 };
 
-// The one buffer every input report's data is read into.
-extern FrameBytes g_inReport;
-
 // True when `report` answers `command`: prefix 0, marker 0x05, reply type 0 and
 // the whole 16-bit command echoed.
 bool IsReplyTo(const FrameBytes& report, std::uint16_t command);

@@ -4,7 +4,7 @@
 
 #include <zlib.h>
 
-std::optional<std::uint32_t> FileCrc(CFirmwareFile& file)
+std::optional<std::uint32_t> FileCrc(FirmwareFile& file)
 {
     if (!file.Seek(0))
         return std::nullopt;

@@ -7,4 +7,4 @@
 #include "update/FirmwareFile.h"
 
 // Nothing when the file cannot be read to its end.
-std::optional<std::uint32_t> FileCrc(CFirmwareFile& file);
+std::optional<std::uint32_t> FileCrc(FirmwareFile& file);

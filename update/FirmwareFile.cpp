@@ -2,27 +2,27 @@
 
 #include <algorithm>
 
-bool CFirmwareFile::Open(const std::filesystem::path& path)
+bool FirmwareFile::Open(const std::filesystem::path& path)
 {
     Close();
     m_lastOpen = m_file.Open(path);
     return m_lastOpen.Opened();
 }
 
-void CFirmwareFile::Close()
+void FirmwareFile::Close()
 {
     m_file.Close();
     m_position = 0;
     m_readAheadBytes = 0;
 }
 
-bool CFirmwareFile::Seek(std::uint64_t offset)
+bool FirmwareFile::Seek(std::uint64_t offset)
 {
     m_position = offset;
     return IsOpen();
 }
 
-std::size_t CFirmwareFile::TakeReadAhead(std::uint8_t* buffer, std::size_t length)
+std::size_t FirmwareFile::TakeReadAhead(std::uint8_t* buffer, std::size_t length)
 {
     if (m_position < m_readAheadOffset || m_position - m_readAheadOffset >= m_readAheadBytes)
         return 0;
@@ -33,7 +33,7 @@ std::size_t CFirmwareFile::TakeReadAhead(std::uint8_t* buffer, std::size_t lengt
     return count;
 }
 
-std::optional<std::size_t> CFirmwareFile::Read(std::uint8_t* buffer, std::size_t length)
+std::optional<std::size_t> FirmwareFile::Read(std::uint8_t* buffer, std::size_t length)
 {
     if (!IsOpen())
         return std::nullopt;
@@ -55,12 +55,12 @@ std::optional<std::size_t> CFirmwareFile::Read(std::uint8_t* buffer, std::size_t
     return done + TakeReadAhead(buffer + done, length - done);
 }
 
-std::optional<std::uint64_t> CFirmwareFile::Size()
+std::optional<std::uint64_t> FirmwareFile::Size()
 {
     return m_file.Size();
 }
 
-std::optional<std::size_t> ReadAt(CFirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)
+std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)
 {
     if (!file.Seek(offset))
         return std::nullopt;

@@ -12,11 +12,11 @@
 
 #include "platform/sys/RegularFile.h"
 
-class CFirmwareFile {
+class FirmwareFile {
 public:
-    CFirmwareFile() = default;
-    CFirmwareFile(const CFirmwareFile&) = delete;
-    CFirmwareFile& operator=(const CFirmwareFile&) = delete;
+    FirmwareFile() = default;
+    FirmwareFile(const FirmwareFile&) = delete;
+    FirmwareFile& operator=(const FirmwareFile&) = delete;
 
     // Closes any file held before.
     bool Open(const std::filesystem::path& path);
@@ -48,5 +48,5 @@ private:
 };
 
 // Reads the whole of `count` bytes at `offset`; short at the end of the file.
-std::optional<std::size_t> ReadAt(CFirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer,
+std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer,
                                   std::size_t count);

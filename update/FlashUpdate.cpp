@@ -35,12 +35,12 @@ UpdateProblem ProblemOf(ExchangeFault fault)
 
 } // namespace
 
-CFlashUpdate::CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer, StopRequested stopRequested)
+FlashUpdate::FlashUpdate(UpdateProtocol& protocol, UpdateObserver& observer, StopRequested stopRequested)
     : m_protocol(protocol), m_observer(observer), m_stopRequested(std::move(stopRequested))
 {
 }
 
-UpdateReport CFlashUpdate::Run(CFirmwareFile& image, const zr_firmware_header& header)
+UpdateReport FlashUpdate::Run(FirmwareFile& image, const zr_firmware_header& header)
 {
     m_firstFault = {};
     m_headUnerased = false;
@@ -50,7 +50,7 @@ UpdateReport CFlashUpdate::Run(CFirmwareFile& image, const zr_firmware_header& h
     return report;
 }
 
-UpdateReport CFlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step,
+UpdateReport FlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step,
                                  std::uint32_t flashOffset)
 {
     UpdateReport report;
@@ -63,23 +63,23 @@ UpdateReport CFlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, U
     return report;
 }
 
-UpdateReport CFlashUpdate::ExchangeFailed(UpdateStep step, std::uint32_t flashOffset)
+UpdateReport FlashUpdate::ExchangeFailed(UpdateStep step, std::uint32_t flashOffset)
 {
     return Ended(UpdateOutcome::Failed, ProblemOf(m_protocol.LastFault()), step, flashOffset);
 }
 
-bool CFlashUpdate::ShouldStop()
+bool FlashUpdate::ShouldStop()
 {
     return m_stopRequested && m_stopRequested();
 }
 
-void CFlashUpdate::Remember(const UpdateEvent& fault)
+void FlashUpdate::Remember(const UpdateEvent& fault)
 {
     if (m_firstFault.problem == UpdateProblem::None)
         m_firstFault = fault;
 }
 
-UpdateReport CFlashUpdate::Update(CFirmwareFile& image, const zr_firmware_header& header)
+UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& header)
 {
     m_observer.OnStep(UpdateStep::ModelCheck);
     if (header.pid != TARGET_GAMEPAD_TYPE)
@@ -145,7 +145,7 @@ UpdateReport CFlashUpdate::Update(CFirmwareFile& image, const zr_firmware_header
     return Ended(UpdateOutcome::Succeeded, UpdateProblem::None, UpdateStep::End);
 }
 
-UpdateReport CFlashUpdate::Erase(const Geometry& geometry)
+UpdateReport FlashUpdate::Erase(const Geometry& geometry)
 {
     m_observer.OnStep(UpdateStep::Erase);
     // Erase whole verified regions: the region check expects erased flash
@@ -174,7 +174,7 @@ UpdateReport CFlashUpdate::Erase(const Geometry& geometry)
     return {};
 }
 
-UpdateReport CFlashUpdate::Write(CFirmwareFile& image, const Geometry& geometry)
+UpdateReport FlashUpdate::Write(FirmwareFile& image, const Geometry& geometry)
 {
     m_observer.OnStep(UpdateStep::Write);
     m_observer.OnProgress(0, 0, geometry.writeLength);
@@ -198,7 +198,7 @@ UpdateReport CFlashUpdate::Write(CFirmwareFile& image, const Geometry& geometry)
     return {};
 }
 
-UpdateReport CFlashUpdate::VerifyRegions(CFirmwareFile& image, const Geometry& geometry, std::uint32_t first,
+UpdateReport FlashUpdate::VerifyRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first,
                                          std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
 {
     m_observer.OnStep(step);
@@ -208,7 +208,7 @@ UpdateReport CFlashUpdate::VerifyRegions(CFirmwareFile& image, const Geometry& g
     return {};
 }
 
-UpdateReport CFlashUpdate::VerifyRegion(CFirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
+UpdateReport FlashUpdate::VerifyRegion(FirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                                         std::uint32_t waitMs, UpdateStep step)
 {
     if (ShouldStop())

@@ -25,13 +25,13 @@ inline constexpr std::uint32_t HEAD_FLASH_BYTES = HEAD_REGIONS * REGION_SIZE;
 // when the update is to stop there.
 using StopRequested = std::function<bool()>;
 
-class CFlashUpdate {
+class FlashUpdate {
 public:
-    CFlashUpdate(CUpdateProtocol& protocol, UpdateObserver& observer, StopRequested stopRequested = nullptr);
+    FlashUpdate(UpdateProtocol& protocol, UpdateObserver& observer, StopRequested stopRequested = nullptr);
 
     // Runs one update of `image` (whose header is `header`) and closes the
     // image at every end. The observer hears of every step and of the end.
-    UpdateReport Run(CFirmwareFile& image, const zr_firmware_header& header);
+    UpdateReport Run(FirmwareFile& image, const zr_firmware_header& header);
 
 private:
     struct Geometry {
@@ -41,12 +41,12 @@ private:
         std::uint32_t regionCount = 0; // 4096-byte regions holding written bytes
     };
 
-    UpdateReport Update(CFirmwareFile& image, const zr_firmware_header& header);
+    UpdateReport Update(FirmwareFile& image, const zr_firmware_header& header);
     UpdateReport Erase(const Geometry& geometry);
-    UpdateReport Write(CFirmwareFile& image, const Geometry& geometry);
-    UpdateReport VerifyRegions(CFirmwareFile& image, const Geometry& geometry, std::uint32_t first,
+    UpdateReport Write(FirmwareFile& image, const Geometry& geometry);
+    UpdateReport VerifyRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first,
                                std::uint32_t end, std::uint32_t waitMs, UpdateStep step);
-    UpdateReport VerifyRegion(CFirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
+    UpdateReport VerifyRegion(FirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                               std::uint32_t waitMs, UpdateStep step);
     UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);
     // The end of a run whose command operation just failed, for the reason
@@ -61,7 +61,7 @@ private:
     UpdateEvent m_firstFault;
     bool m_headUnerased = false;
 
-    CUpdateProtocol& m_protocol;
+    UpdateProtocol& m_protocol;
     UpdateObserver& m_observer;
     StopRequested m_stopRequested;
     std::array<std::uint8_t, MAX_PAYLOAD> m_ChunkBuffer{};

@@ -10,7 +10,7 @@ bool IsAcceptedModelCode(std::uint16_t gamepadType)
            ACCEPTED_MODEL_CODES.end();
 }
 
-std::optional<std::uint16_t> QueryModelCode(CUpdateProtocol& protocol, int attempts)
+std::optional<std::uint16_t> QueryModelCode(UpdateProtocol& protocol, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::uint8_t answer[2] = {};

@@ -13,4 +13,4 @@ inline constexpr std::array<std::uint16_t, 3> ACCEPTED_MODEL_CODES{0x1C41, 0x1C4
 bool IsAcceptedModelCode(std::uint16_t gamepadType);
 
 // Asks up to `attempts` times; the first answer, or nothing when none came.
-std::optional<std::uint16_t> QueryModelCode(CUpdateProtocol& protocol, int attempts);
+std::optional<std::uint16_t> QueryModelCode(UpdateProtocol& protocol, int attempts);

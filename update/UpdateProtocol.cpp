@@ -4,17 +4,17 @@
 #include <cstring>
 #include <thread>
 
-CUpdateProtocol::CUpdateProtocol(CHid& hid, SleepFunction sleep)
-    : m_hid(hid), m_sleep(std::move(sleep))
+UpdateProtocol::UpdateProtocol(GamepadChannel& channel, SleepFunction sleep)
+    : m_channel(channel), m_sleep(std::move(sleep))
 {
 }
 
-void CUpdateProtocol::DefaultSleep(std::chrono::milliseconds duration)
+void UpdateProtocol::DefaultSleep(std::chrono::milliseconds duration)
 {
     std::this_thread::sleep_for(duration);
 }
 
-bool CUpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+bool UpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                            std::uint32_t size, std::uint16_t command, std::uint16_t subcommand, bool withCrc,
                            bool wholeFrame)
 {
@@ -22,43 +22,43 @@ bool CUpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::
     const FrameBytes frame =
         CommandFrame::Build(data, length, address, size, command, subcommand, withCrc, copied).Encode();
     if (wholeFrame)
-        return m_hid.WriteReportEx(frame.data(), 0, static_cast<std::uint8_t>(FRAME_SIZE)) != 0;
-    return m_hid.WriteReport(frame.data(), static_cast<std::uint8_t>(command_field::PAYLOAD + copied)) != 0;
+        return m_channel.WriteReportEx(frame.data(), 0, static_cast<std::uint8_t>(FRAME_SIZE)) != 0;
+    return m_channel.WriteReport(frame.data(), static_cast<std::uint8_t>(command_field::PAYLOAD + copied)) != 0;
 }
 
-bool CUpdateProtocol::SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+bool UpdateProtocol::SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                                 std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, false, false);
 }
 
-bool CUpdateProtocol::SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+bool UpdateProtocol::SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                                    std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, true, false);
 }
 
-bool CUpdateProtocol::SendFrameEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+bool UpdateProtocol::SendFrameEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                                   std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, false, true);
 }
 
-bool CUpdateProtocol::SendFrameCrcEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+bool UpdateProtocol::SendFrameCrcEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                                      std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, true, true);
 }
 
-std::uint32_t CUpdateProtocol::ReadIntoInReport()
+std::uint32_t UpdateProtocol::ReadIntoInReport()
 {
-    return m_hid.ReadReport(g_inReport.data(), static_cast<std::uint8_t>(FRAME_SIZE));
+    return m_channel.ReadReport(m_channel.InReport().data(), static_cast<std::uint8_t>(FRAME_SIZE));
 }
 
-bool CUpdateProtocol::ReceiveReplyTo(std::uint16_t command)
+bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
 {
     const std::uint32_t result = ReadIntoInReport();
-    if (result == READ_REPORT_OK && IsReplyTo(g_inReport, command)) {
+    if (result == READ_REPORT_OK && IsReplyTo(m_channel.InReport(), command)) {
         m_lastFault = ExchangeFault::None;
         return true;
     }
@@ -66,36 +66,36 @@ bool CUpdateProtocol::ReceiveReplyTo(std::uint16_t command)
     return false;
 }
 
-ExchangeFault CUpdateProtocol::FaultOfRead(std::uint32_t result, std::uint16_t command)
+ExchangeFault UpdateProtocol::FaultOfRead(std::uint32_t result, std::uint16_t command)
 {
     if (result == READ_REPORT_FAILED || result == READ_REPORT_NOT_OPEN)
         return ExchangeFault::Lost;
     if (result != READ_REPORT_OK)
         return ExchangeFault::Silent;
-    return IsRefusalOf(g_inReport, command) ? ExchangeFault::Refused : ExchangeFault::Unexpected;
+    return IsRefusalOf(m_channel.InReport(), command) ? ExchangeFault::Refused : ExchangeFault::Unexpected;
 }
 
-bool CUpdateProtocol::EndsWaiting(ExchangeFault fault)
+bool UpdateProtocol::EndsWaiting(ExchangeFault fault)
 {
     // A failed channel never brings the answer, and a refusal is the answer's
     // place taken: reading on would only wait out the operation's limit.
     return fault == ExchangeFault::Lost || fault == ExchangeFault::Refused;
 }
 
-ExchangeFault CUpdateProtocol::Worse(ExchangeFault seen, ExchangeFault latest)
+ExchangeFault UpdateProtocol::Worse(ExchangeFault seen, ExchangeFault latest)
 {
     // Silence after a stray report does not hide that the gamepad was talking.
     return static_cast<int>(latest) > static_cast<int>(seen) ? latest : seen;
 }
 
-void CUpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength)
+void UpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength)
 {
     const std::uint32_t count = std::min(outLength, MAX_PAYLOAD);
     if (out != nullptr && count > 0)
-        std::memcpy(out, &g_inReport[reply_field::PAYLOAD], count);
+        std::memcpy(out, &m_channel.InReport()[reply_field::PAYLOAD], count);
 }
 
-bool CUpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length,
+bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length,
                                     std::uint32_t address, std::uint32_t size, std::uint8_t* out,
                                     std::uint32_t outLength, std::uint32_t waitMs)
 {
@@ -107,7 +107,7 @@ bool CUpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* da
     return true;
 }
 
-bool CUpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
+bool UpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
 {
     if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0)) {
         m_lastFault = ExchangeFault::Lost;
@@ -126,7 +126,7 @@ bool CUpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
     }
 }
 
-bool CUpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,
+bool UpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,
                                  std::uint32_t size)
 {
     SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
@@ -142,14 +142,14 @@ bool CUpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address
     return false;
 }
 
-bool CUpdateProtocol::EndUpdate()
+bool UpdateProtocol::EndUpdate()
 {
     m_sleep(END_UPDATE_PAUSE);
     SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0);
     return ReceiveReplyTo(CMD_END_UPDATE);
 }
 
-bool CUpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
+bool UpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
 {
     SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0);
     if (!ReceiveReplyTo(CMD_DEVICE_INFO))

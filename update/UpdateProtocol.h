@@ -1,15 +1,18 @@
 #pragma once
 // The bootloader's command operations over the gamepad channel: one frame out,
 // then reads until the answer comes or the operation's limit is reached.
-// Exchanges are strictly sequential and never overlap: the channel, g_inReport
-// and g_outReport have one user at a time.
+// Exchanges are strictly sequential and never overlap: a channel and its
+// buffers have one user at a time.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "update/CommandFrame.h"
+
+static_assert(std::is_same_v<FrameBytes, ReportData>, "answers are read whole into the channel's reply buffer");
 
 // Reads a WriteChunk makes before it gives up on the answer.
 inline constexpr int WRITE_CHUNK_READS = 20;
@@ -29,17 +32,17 @@ enum class ExchangeFault {
     Lost,       // the channel failed or was not open: the gamepad is gone
 };
 
-class CUpdateProtocol {
+class UpdateProtocol {
 public:
     using SleepFunction = std::function<void(std::chrono::milliseconds)>;
 
     // `sleep` serves the protocol's pauses; tests pass one that records them.
-    explicit CUpdateProtocol(CHid& hid, SleepFunction sleep = DefaultSleep);
+    explicit UpdateProtocol(GamepadChannel& channel, SleepFunction sleep = DefaultSleep);
 
     // The four senders build the frame from the same arguments; true when the
     // output report was written. SendFrame/SendFrameCrc hand the first 17 + m
-    // frame bytes to CHid::WriteReport (m: payload bytes copied in), the Ex
-    // senders all 64 to CHid::WriteReportEx. The Crc senders fill payload_crc.
+    // frame bytes to GamepadChannel::WriteReport (m: payload bytes copied in), the Ex
+    // senders all 64 to GamepadChannel::WriteReportEx. The Crc senders fill payload_crc.
     bool SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
                    std::uint16_t command, std::uint16_t subcommand);
     bool SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
@@ -76,20 +79,20 @@ public:
 private:
     bool Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
               std::uint16_t command, std::uint16_t subcommand, bool withCrc, bool wholeFrame);
-    // One read into g_inReport; the READ_REPORT_* result.
+    // One read into the channel's reply buffer; the READ_REPORT_* result.
     std::uint32_t ReadIntoInReport();
     // One read; true when it brought the answer to `command`. Otherwise
     // records what the read brought instead.
     bool ReceiveReplyTo(std::uint16_t command);
     // A read that did not bring the answer to `command`: what it was.
-    static ExchangeFault FaultOfRead(std::uint32_t result, std::uint16_t command);
+    ExchangeFault FaultOfRead(std::uint32_t result, std::uint16_t command);
     // Whether reading on for the answer is pointless after that fault.
     static bool EndsWaiting(ExchangeFault fault);
     // The fault of an operation that read several times: the strongest seen.
     static ExchangeFault Worse(ExchangeFault seen, ExchangeFault latest);
-    static void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
+    void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
 
-    CHid& m_hid;
+    GamepadChannel& m_channel;
     SleepFunction m_sleep;
     std::chrono::milliseconds m_eraseAckTimeout = ERASE_ACK_TIMEOUT;
     ExchangeFault m_lastFault = ExchangeFault::None;

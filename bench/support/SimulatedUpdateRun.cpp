@@ -24,10 +24,10 @@ SampleImageFile::~SampleImageFile()
 }
 
 SimulatedUpdateRun::SimulatedUpdateRun(const emulator::EmulatorSettings& settings,
-                                       const std::filesystem::path& image, CUpdateProtocol::SleepFunction sleep)
+                                       const std::filesystem::path& image, UpdateProtocol::SleepFunction sleep)
     : m_gamepad(emulator::PlugGamepad(m_backend, settings)), m_protocol(m_hid, std::move(sleep))
 {
-    m_hid.DetectDevice();
+    m_hid.FindDevice();
     m_hid.OpenDevice();
     m_image.Open(image);
     std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};

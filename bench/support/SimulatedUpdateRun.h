@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "emulator/GamepadEmulator.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
 #include "update/FlashUpdate.h"
@@ -30,7 +30,7 @@ private:
 class SimulatedUpdateRun {
 public:
     SimulatedUpdateRun(const emulator::EmulatorSettings& settings, const std::filesystem::path& image,
-                       CUpdateProtocol::SleepFunction sleep);
+                       UpdateProtocol::SleepFunction sleep);
 
     UpdateReport Run();
     const emulator::GamepadEmulator& Gamepad() const { return *m_gamepad; }
@@ -39,10 +39,10 @@ private:
     platform::hid::emulated::EmulatedHidBackend m_backend;
     std::shared_ptr<emulator::GamepadEmulator> m_gamepad;
     platform::sys::SilentDebugOutput m_debugOutput;
-    CHid m_hid{m_backend, m_debugOutput};
-    CUpdateProtocol m_protocol;
-    CFirmwareFile m_image;
+    GamepadChannel m_hid{m_backend, m_debugOutput};
+    UpdateProtocol m_protocol;
+    FirmwareFile m_image;
     zr_firmware_header m_header;
     UpdateObserver m_quiet;
-    CFlashUpdate m_update{m_protocol, m_quiet};
+    FlashUpdate m_update{m_protocol, m_quiet};
 };

@@ -3,7 +3,7 @@
 // the dialog starts from it, whatever the case before left.
 
 #include "app/DialogState.h"
-#include "hid/CHid.h"
+#include "app/CHid.h"
 
 inline void ResetDialogState()
 {

@@ -41,11 +41,11 @@ inline Outcome RunUpdate(SimulatedGamepad& pad, const std::vector<std::uint8_t>&
     Outcome outcome;
     outcome.file = file;
     TempFile temp(file);
-    CFirmwareFile image;
+    FirmwareFile image;
     EXPECT_TRUE(image.Open(temp.Path()));
     std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> headerBytes{};
     std::copy_n(file.begin(), FIRMWARE_HEADER_SIZE, headerBytes.begin());
-    CFlashUpdate update(pad.protocol, outcome.observer, std::move(stop));
+    FlashUpdate update(pad.protocol, outcome.observer, std::move(stop));
     outcome.report = update.Run(image, zr_firmware_header::Parse(headerBytes));
     outcome.imageClosed = !image.IsOpen();
     return outcome;

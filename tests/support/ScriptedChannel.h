@@ -4,21 +4,25 @@
 #include <memory>
 
 #include "ScriptedDevice.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 
-struct ScriptedChannel {
+// `Channel` is GamepadChannel or a face built on it.
+template <typename Channel>
+struct BasicScriptedChannel {
     static constexpr const char* PATH = "test/scripted-gamepad";
 
-    ScriptedChannel()
+    BasicScriptedChannel()
     {
         backend.Plug({PATH, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID}, true, true, device});
-        hid.DetectDevice();
+        hid.FindDevice();
         hid.OpenDevice();
     }
 
     platform::hid::emulated::EmulatedHidBackend backend;
     std::shared_ptr<ScriptedDevice> device = std::make_shared<ScriptedDevice>();
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid{backend, debugOutput};
+    Channel hid{backend, debugOutput};
 };
+
+using ScriptedChannel = BasicScriptedChannel<GamepadChannel>;

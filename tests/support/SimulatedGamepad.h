@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "emulator/PlugGamepad.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "update/UpdateProtocol.h"
 
 struct SimulatedGamepad {
@@ -21,7 +21,7 @@ struct SimulatedGamepad {
     explicit SimulatedGamepad(const emulator::EmulatorSettings& settings, std::uint32_t readTimeoutMs = 20)
     {
         gamepad = emulator::PlugGamepad(backend, settings);
-        EXPECT_EQ(hid.DetectDevice(), 1);
+        EXPECT_EQ(hid.FindDevice(), 1);
         EXPECT_EQ(hid.OpenDevice(), 1);
         hid.SetReadTimeout(readTimeoutMs);
         protocol.SetEraseAckTimeout(std::chrono::milliseconds(4 * readTimeoutMs));
@@ -37,6 +37,6 @@ struct SimulatedGamepad {
     platform::hid::emulated::EmulatedHidBackend backend;
     std::shared_ptr<emulator::GamepadEmulator> gamepad;
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid{backend, debugOutput};
-    CUpdateProtocol protocol{hid, [](std::chrono::milliseconds) {}};
+    GamepadChannel hid{backend, debugOutput};
+    UpdateProtocol protocol{hid, [](std::chrono::milliseconds) {}};
 };

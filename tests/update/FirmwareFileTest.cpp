@@ -21,7 +21,7 @@ TEST(FirmwareFile, ChunksReadInAnyOrderAndSizeGiveTheFilesBytes)
 {
     const auto bytes = Counting(100'003);
     TempFile file(bytes);
-    CFirmwareFile image;
+    FirmwareFile image;
     ASSERT_TRUE(image.Open(file.Path()));
     // Chunk after chunk, as the update writes; then regions back and forth, as
     // it verifies; then pieces larger than any read-ahead.
@@ -55,7 +55,7 @@ TEST(FirmwareFile, OpensOnlyARegularFileAndKeepsWhyNot)
     BecomeFifo(fifo); // the dialog's choice of such a name must not hang it
     const std::filesystem::path device = fifo.Path();
 #endif
-    CFirmwareFile image;
+    FirmwareFile image;
     EXPECT_FALSE(image.Open(device));
     EXPECT_FALSE(image.IsOpen());
     EXPECT_EQ(image.LastOpenResult().problem, platform::sys::OpenProblem::NotRegularFile);

@@ -68,7 +68,7 @@ TEST(FileCrc, MatchesZlibOverWholeFilesOfAnySize)
     for (std::size_t size : sizes) {
         const auto bytes = size == 9 ? std::vector<std::uint8_t>(digits.begin(), digits.end()) : Pattern(size);
         TempFile file(bytes);
-        CFirmwareFile image;
+        FirmwareFile image;
         ASSERT_TRUE(image.Open(file.Path()));
         const auto crc = FileCrc(image);
         ASSERT_TRUE(crc) << size;
@@ -82,7 +82,7 @@ TEST(FileCrc, MatchesZlibOverWholeFilesOfAnySize)
 TEST(FirmwareFile, ReadsInPlaceAndShortAtTheEnd)
 {
     TempFile file(Pattern(100));
-    CFirmwareFile image;
+    FirmwareFile image;
     ASSERT_TRUE(image.Open(file.Path()));
     EXPECT_EQ(image.Size(), 100u);
     std::uint8_t buffer[46] = {};
@@ -98,7 +98,7 @@ TEST(FirmwareFile, ReadsInPlaceAndShortAtTheEnd)
 
 TEST(FirmwareFile, OpenFailsForWhatIsNotThere)
 {
-    CFirmwareFile image;
+    FirmwareFile image;
     EXPECT_FALSE(image.Open(std::filesystem::temp_directory_path() / "korvan-no-such-file.dat"));
     EXPECT_FALSE(image.IsOpen());
 }

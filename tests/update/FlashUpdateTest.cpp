@@ -109,9 +109,9 @@ TEST(FlashUpdate, AZeroEraseBlockSizeEndsBeforeErasing)
 TEST(FlashUpdate, AClosedImageIsRefusedBeforeAnythingIsSent)
 {
     SimulatedGamepad pad("");
-    CFirmwareFile neverOpened;
+    FirmwareFile neverOpened;
     RecordingObserver observer;
-    CFlashUpdate update(pad.protocol, observer);
+    FlashUpdate update(pad.protocol, observer);
     zr_firmware_header header;
     header.pid = TARGET_GAMEPAD_TYPE;
     header.fileContent = 100;

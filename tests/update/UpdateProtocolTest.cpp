@@ -28,7 +28,7 @@ protected:
 
     ScriptedChannel channel;
     std::vector<std::chrono::milliseconds> sleeps;
-    CUpdateProtocol protocol{channel.hid, [this](std::chrono::milliseconds d) {
+    UpdateProtocol protocol{channel.hid, [this](std::chrono::milliseconds d) {
                                  // Records how much was sent before each pause.
                                  sleeps.push_back(d);
                                  sentBeforeSleep.push_back(channel.device->Written().size());
@@ -36,7 +36,7 @@ protected:
     std::vector<std::size_t> sentBeforeSleep;
 };
 
-using Sender = bool (CUpdateProtocol::*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
+using Sender = bool (UpdateProtocol::*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
                                          std::uint16_t, std::uint16_t);
 
 struct SenderCase {
@@ -47,10 +47,10 @@ struct SenderCase {
 };
 
 const SenderCase SENDERS[] = {
-    {"SendFrame", &CUpdateProtocol::SendFrame, false, false},
-    {"SendFrameCrc", &CUpdateProtocol::SendFrameCrc, true, false},
-    {"SendFrameEx", &CUpdateProtocol::SendFrameEx, false, true},
-    {"SendFrameCrcEx", &CUpdateProtocol::SendFrameCrcEx, true, true},
+    {"SendFrame", &UpdateProtocol::SendFrame, false, false},
+    {"SendFrameCrc", &UpdateProtocol::SendFrameCrc, true, false},
+    {"SendFrameEx", &UpdateProtocol::SendFrameEx, false, true},
+    {"SendFrameCrcEx", &UpdateProtocol::SendFrameCrcEx, true, true},
 };
 
 TEST_F(UpdateProtocolTest, SendersFillChecksumAndHandOverTheirShareOfTheFrame)
@@ -88,8 +88,8 @@ TEST_F(UpdateProtocolTest, SendersFillChecksumAndHandOverTheirShareOfTheFrame)
 TEST_F(UpdateProtocolTest, SendersFailWhenTheChannelIsNotOpen)
 {
     platform::sys::SilentDebugOutput debugOutput;
-    CHid closed(channel.backend, debugOutput);
-    CUpdateProtocol unopened(closed);
+    GamepadChannel closed(channel.backend, debugOutput);
+    UpdateProtocol unopened(closed);
     for (const SenderCase& c : SENDERS)
         EXPECT_FALSE((unopened.*c.send)(nullptr, 0, 0, 0, CMD_END_UPDATE, 0)) << c.name;
     EXPECT_FALSE(unopened.EraseBlock(0, 4096));

@@ -15,7 +15,7 @@
 #include "GamepadReportDescriptor.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "FuseHidNode.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 
 namespace platform::hid::hidraw {

@@ -9,6 +9,7 @@
 #include "ShippedImage.h"
 #include "TempFile.h"
 #include "WaitingEventTarget.h"
+#include "app/CHid.h"
 #include "emulator/GamepadEmulator.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 #include "update/ByteOrder.h"
@@ -53,7 +54,7 @@ protected:
     WaitingEventTarget events;
     RecordingDebugOutput debugOutput;
     CHid hid{backend, debugOutput};
-    CUpdateProtocol protocol{hid};
+    UpdateProtocol protocol{hid};
 };
 
 TEST_F(EndToEnd, TheChannelFindsOpensAndAsksTheGamepadThroughItsHidrawNode)

@@ -1,5 +1,5 @@
 // gamepad-check: what the Wine rig asks of Wine's HID stack from the Windows
-// side, through the system's HID backend and the gamepad channel (CHid), and
+// side, through the system's HID backend and the gamepad channel (GamepadChannel), and
 // what korvan-update's dialog shows, read from its windows.
 //
 //   gamepad-check await COUNT  waits until exactly COUNT interfaces are the
@@ -30,7 +30,7 @@
 
 #include "DesktopWindows.h"
 #include "app/UiText.h"
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 #include "platform/hid/SystemHidBackend.h"
 #include "platform/sys/win32/WideText.h"
 #include "res/DialogTemplate.h"
@@ -48,8 +48,8 @@ constexpr std::uint8_t UNTOUCHED = 0xA5;
 struct Channel {
     std::unique_ptr<platform::hid::HidBackend> backend = MakeSystemHidBackend();
     platform::sys::SilentDebugOutput debugOutput;
-    CHid hid{*backend, debugOutput};
-    CUpdateProtocol protocol{hid};
+    GamepadChannel hid{*backend, debugOutput};
+    UpdateProtocol protocol{hid};
 };
 
 int GamepadsListed(Channel& channel)
@@ -77,7 +77,7 @@ int Await(int count)
         std::printf("no gamepad listed\n");
         return 0;
     }
-    if (channel.hid.DetectDevice() != 1 || channel.hid.OpenDevice() != 1) {
+    if (channel.hid.FindDevice() != 1 || channel.hid.OpenDevice() != 1) {
         std::printf("the gamepad is listed but does not open\n");
         return 1;
     }
@@ -94,7 +94,7 @@ int Await(int count)
 int QuietRead()
 {
     Channel channel;
-    if (channel.hid.DetectDevice() != 1 || channel.hid.OpenDevice() != 1) {
+    if (channel.hid.FindDevice() != 1 || channel.hid.OpenDevice() != 1) {
         std::printf("no gamepad to open\n");
         return 1;
     }

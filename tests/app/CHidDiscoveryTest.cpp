@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorders.h"
-#include "hid/CHid.h"
+#include "app/CHid.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 
 namespace {

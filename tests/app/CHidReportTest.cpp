@@ -3,8 +3,12 @@
 #include <thread>
 
 #include "ScriptedChannel.h"
+#include "app/CHid.h"
 
 namespace {
+
+// The dialog's channel: its buffers are the process-wide ones.
+using ScriptedDialogChannel = BasicScriptedChannel<CHid>;
 
 using platform::hid::ReportBuffer;
 
@@ -21,7 +25,7 @@ TEST(CHidReports, ReadBeforeAnyOpeningIsNotOpenAndCopiesNothing)
 
 TEST(CHidReports, ReadHandsOnTheDataWithoutTheReportId)
 {
-    ScriptedChannel channel;
+    ScriptedDialogChannel channel;
     ReportBuffer incoming{0x00, 0x00, 0x05, 0x00, 0x00, 0xC1, 0x00};
     incoming[64] = 0x99;
     channel.device->ScriptNextReplies({incoming, incoming});
@@ -39,7 +43,7 @@ TEST(CHidReports, ReadHandsOnTheDataWithoutTheReportId)
 
 TEST(CHidReports, NoReportInTimeIsATimeoutThatLeavesTheDestination)
 {
-    ScriptedChannel channel;
+    ScriptedDialogChannel channel;
     channel.hid.SetReadTimeout(1);
     std::uint8_t data[64];
     std::fill(std::begin(data), std::end(data), 0xEE);
@@ -49,9 +53,9 @@ TEST(CHidReports, NoReportInTimeIsATimeoutThatLeavesTheDestination)
 
 TEST(CHidReports, AGamepadRemovedDuringAReadFailsTheReadAndLaterWrites)
 {
-    ScriptedChannel channel;
+    ScriptedDialogChannel channel;
     channel.hid.SetReadTimeout(60'000);
-    std::thread unplug([&] { channel.backend.Unplug(ScriptedChannel::PATH); });
+    std::thread unplug([&] { channel.backend.Unplug(ScriptedDialogChannel::PATH); });
     std::uint8_t data[64] = {};
     const std::uint32_t result = channel.hid.ReadReport(data, 64);
     unplug.join();
@@ -62,7 +66,7 @@ TEST(CHidReports, AGamepadRemovedDuringAReadFailsTheReadAndLaterWrites)
 
 TEST(CHidReports, WriteReportSendsTheWholeSharedBufferWithItsTail)
 {
-    ScriptedChannel channel;
+    ScriptedDialogChannel channel;
     std::uint8_t longer[49];
     std::uint8_t shorter[17];
     std::fill(std::begin(longer), std::end(longer), 0xAB);
@@ -92,7 +96,7 @@ TEST(CHidReports, WriteReportBeforeOpeningStillFillsTheSharedBuffer)
     std::fill(std::begin(marker), std::end(marker), 0x5C);
     EXPECT_EQ(unopened.WriteReport(marker, 40), 0);
 
-    ScriptedChannel channel;
+    ScriptedDialogChannel channel;
     const std::uint8_t shortData[17] = {};
     ASSERT_EQ(channel.hid.WriteReport(shortData, 17), 1);
     EXPECT_EQ(channel.device->Written().back()[40], 0x5C);
@@ -100,7 +104,7 @@ TEST(CHidReports, WriteReportBeforeOpeningStillFillsTheSharedBuffer)
 
 TEST(CHidReports, WriteReportExSendsExactlyTheGivenBytes)
 {
-    ScriptedChannel channel;
+    ScriptedDialogChannel channel;
     std::uint8_t data[64];
     std::fill(std::begin(data), std::end(data), 0x42);
     ASSERT_EQ(channel.hid.WriteReportEx(data, 0, 64), 1);

@@ -1,4 +1,4 @@
-#include "hid/CHid.h"
+#include "hid/GamepadChannel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,24 +8,24 @@ using platform::hid::HidHandle;
 using platform::hid::ReadOutcome;
 using platform::hid::ReportBuffer;
 
-std::atomic<int> g_bTargetModel{0};
-ReportBuffer g_outReport{};
-
-CHid::CHid(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput)
-    : m_backend(backend), m_debugOutput(debugOutput)
+GamepadChannel::GamepadChannel(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput)
+    : m_backend(backend), m_debugOutput(debugOutput), m_memory{m_ownInReport, m_ownOutReport, m_ownTargetModel}
 {
 }
 
-CHid::~CHid()
+GamepadChannel::GamepadChannel(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput,
+                               ChannelMemory memory)
+    : m_backend(backend), m_debugOutput(debugOutput), m_memory(memory)
 {
-    // Stop notifications before the report handles go, as the owner expects.
-    m_hDevNotify.reset();
+}
+
+GamepadChannel::~GamepadChannel()
+{
     m_hWrite.reset();
     m_hRead.reset();
-    m_DevicePath.clear();
 }
 
-bool CHid::ProbeForTarget(const std::string& path, std::unique_ptr<HidHandle>& probe)
+bool GamepadChannel::ProbeForTarget(const std::string& path, std::unique_ptr<HidHandle>& probe)
 {
     // Interfaces the system holds exclusively (keyboards, mice) cannot be
     // opened for reading and writing; they are skipped without notice.
@@ -39,11 +39,11 @@ bool CHid::ProbeForTarget(const std::string& path, std::unique_ptr<HidHandle>& p
     }
     m_DevicePath = path;
     m_debugOutput.Write("m_DevicePath:" + m_DevicePath + "\n");
-    g_bTargetModel = 1;
+    m_memory.targetModel = 1;
     return true;
 }
 
-int CHid::FindDevice(std::unique_ptr<HidHandle>& probe)
+int GamepadChannel::FindDevice(std::unique_ptr<HidHandle>& probe)
 {
     for (const platform::hid::InterfaceInfo& candidate : m_backend.ListInterfaces())
         if (ProbeForTarget(candidate.path, probe))
@@ -51,32 +51,19 @@ int CHid::FindDevice(std::unique_ptr<HidHandle>& probe)
     return 0;
 }
 
-int CHid::SelectDevice(const std::string& path)
+int GamepadChannel::FindDevice()
+{
+    std::unique_ptr<HidHandle> probe;
+    return FindDevice(probe);
+}
+
+int GamepadChannel::SelectDevice(const std::string& path)
 {
     std::unique_ptr<HidHandle> probe;
     return ProbeForTarget(path, probe) ? 1 : 0;
 }
 
-int CHid::DetectDevice()
-{
-    std::unique_ptr<HidHandle> probe;
-    const int found = FindDevice(probe);
-    if (m_bNotifyRegistered == 0) {
-        RegisterForArrival();
-        m_bNotifyRegistered = 1;
-    }
-    return found ? 1 : 0; // the probe handle closes here
-}
-
-int CHid::RegisterForArrival()
-{
-    if (m_hNotifyWnd == nullptr)
-        return 0;
-    m_hDevNotify = m_backend.Subscribe(*m_hNotifyWnd);
-    return m_hDevNotify ? 1 : 0;
-}
-
-int CHid::OpenDevice()
+int GamepadChannel::OpenDevice()
 {
     m_hWrite = m_backend.Open(m_DevicePath, Access::WriteOnly).handle;
     if (!m_hWrite)
@@ -88,18 +75,18 @@ int CHid::OpenDevice()
     return 1;
 }
 
-int CHid::WriteReport(const std::uint8_t* data, std::uint8_t length)
+int GamepadChannel::WriteReport(const std::uint8_t* data, std::uint8_t length)
 {
-    const std::size_t count = std::min<std::size_t>(length, g_outReport.size() - 1);
-    g_outReport[0] = 0;
+    const std::size_t count = std::min<std::size_t>(length, m_memory.outReport.size() - 1);
+    m_memory.outReport[0] = 0;
     if (count > 0)
-        std::memcpy(&g_outReport[1], data, count);
+        std::memcpy(&m_memory.outReport[1], data, count);
     if (!m_hWrite)
         return 0;
-    return m_hWrite->Write(g_outReport) ? 1 : 0;
+    return m_hWrite->Write(m_memory.outReport) ? 1 : 0;
 }
 
-int CHid::WriteReportEx(const std::uint8_t* data, std::uint8_t reportId, std::uint8_t length)
+int GamepadChannel::WriteReportEx(const std::uint8_t* data, std::uint8_t reportId, std::uint8_t length)
 {
     ReportBuffer report{};
     const std::size_t count = std::min<std::size_t>(length, report.size() - 1);
@@ -111,7 +98,7 @@ int CHid::WriteReportEx(const std::uint8_t* data, std::uint8_t reportId, std::ui
     return m_hWrite->Write(std::span<const std::uint8_t>(report.data(), count + 1)) ? 1 : 0;
 }
 
-std::uint32_t CHid::ReadReport(std::uint8_t* data, std::uint8_t length)
+std::uint32_t GamepadChannel::ReadReport(std::uint8_t* data, std::uint8_t length)
 {
     if (!m_hRead)
         return READ_REPORT_NOT_OPEN;
