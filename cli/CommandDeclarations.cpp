@@ -5,6 +5,8 @@
 #include "emulator/EmulatorSettings.h"
 #include "emulator/SettingsValues.h"
 
+namespace cli {
+
 namespace {
 
 constexpr emulator::DecimalRange WAIT_SECONDS{0, 86'400};
@@ -184,3 +186,5 @@ std::string OptionSynopsis(const OptionDeclaration& option)
         return text;
     return option.valueOptional ? text + "[=" + option.value + "]" : text + " " + option.value;
 }
+
+} // namespace cli

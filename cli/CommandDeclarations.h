@@ -9,6 +9,8 @@
 
 #include "cli/CommandLine.h"
 
+namespace cli {
+
 struct OptionDeclaration {
     std::string name;      // "--wait"
     std::string shortName; // "-q", or ""
@@ -60,3 +62,5 @@ inline constexpr std::string_view EXIT_STATUS_HELP = R"(Exit status:
   7  a file the command writes (sample, --trace) cannot be written
   130  interrupted by Ctrl-C or a termination request
 )";
+
+} // namespace cli

@@ -5,6 +5,8 @@
 #include "cli/CommandDeclarations.h"
 #include "cli/CommandLine.h"
 
+namespace cli {
+
 namespace {
 
 // "  NAME  TEXT", the text in one column when the name leaves room for it.
@@ -61,3 +63,5 @@ std::string VersionText()
 {
     return "korvan-flash " KORVAN_VERSION "\n";
 }
+
+} // namespace cli

@@ -6,6 +6,8 @@
 
 #include "cli/CommandDeclarations.h"
 
+namespace cli {
+
 namespace {
 
 // The CLI11 parser of one command, built from its declaration.
@@ -202,3 +204,5 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
         return Finish(*chosen);
     return Error("a COMMAND is needed");
 }
+
+} // namespace cli

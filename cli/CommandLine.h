@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 enum class Command { Help, Version, List, Info, Update, Sample };
 
 enum class OutputStyle { Human, Json, Quiet };
@@ -40,3 +42,5 @@ std::string HelpText(std::optional<Command> command);
 
 // "korvan-flash 2.16".
 std::string VersionText();
+
+} // namespace cli

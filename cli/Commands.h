@@ -9,6 +9,8 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
 
+namespace cli {
+
 // Where a command writes: standard output and error, and whether the first
 // is a terminal; and whether the user asked it to stop (Ctrl-C, a termination
 // request), asked where stopping is safe.
@@ -26,3 +28,5 @@ ExitStatus RunList(const Options& options, const Console& console);
 ExitStatus RunInfo(const Options& options, const Console& console);
 ExitStatus RunUpdate(const Options& options, const Console& console);
 ExitStatus RunSample(const Options& options, const Console& console);
+
+} // namespace cli

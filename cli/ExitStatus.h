@@ -1,6 +1,8 @@
 #pragma once
 // The command line's documented exit statuses.
 
+namespace cli {
+
 enum class ExitStatus : int {
     Updated = 0,
     DeviceFailed = 1,    // the update failed on the gamepad
@@ -17,3 +19,5 @@ inline int ExitCode(ExitStatus status)
 {
     return static_cast<int>(status);
 }
+
+} // namespace cli

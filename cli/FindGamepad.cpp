@@ -9,6 +9,8 @@
 #include "platform/hid/PermissionHint.h"
 #include "update/GamepadModel.h"
 
+namespace cli {
+
 using platform::hid::Access;
 using platform::hid::OpenError;
 
@@ -153,3 +155,5 @@ std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
     }
     return listings;
 }
+
+} // namespace cli

@@ -13,6 +13,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/GamepadConnection.h"
 
+namespace cli {
+
 inline constexpr int MODEL_QUERY_ATTEMPTS = 10;
 
 struct FoundGamepad {
@@ -37,3 +39,5 @@ struct GamepadListing {
 std::vector<GamepadListing> ListGamepads(GamepadConnection& connection);
 
 extern const char* const NO_GAMEPAD_HINT;
+
+} // namespace cli

@@ -7,6 +7,8 @@
 #include "platform/hid/SystemHidBackend.h"
 #include "platform/sys/Utf8Path.h"
 
+namespace cli {
+
 std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, ConnectionFailure& failure)
 {
     std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
@@ -41,3 +43,5 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     connection->m_protocol = std::make_unique<UpdateProtocol>(*connection->m_hid);
     return connection;
 }
+
+} // namespace cli

@@ -15,6 +15,8 @@
 #include "platform/sys/DebugOutput.h"
 #include "update/UpdateProtocol.h"
 
+namespace cli {
+
 // Why a run cannot start: no HID support in this build (a usage error), a
 // transcript file that cannot be written (CannotWrite).
 struct ConnectionFailure {
@@ -50,3 +52,5 @@ private:
     std::unique_ptr<GamepadChannel> m_hid;
     std::unique_ptr<UpdateProtocol> m_protocol;
 };
+
+} // namespace cli

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace cli {
+
 // "0x1C41" with at least `digits` upper-case hex digits.
 inline std::string HexText(std::uint32_t value, int digits = 4)
 {
@@ -12,3 +14,5 @@ inline std::string HexText(std::uint32_t value, int digits = 4)
     std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
     return text;
 }
+
+} // namespace cli

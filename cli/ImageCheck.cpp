@@ -7,6 +7,8 @@
 #include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
 
+namespace cli {
+
 namespace {
 
 ImageCheck Problem(ImageCheck check, ExitStatus status, std::string problem)
@@ -76,3 +78,5 @@ ImageCheck CheckImage(const std::string& file, FirmwareFile& image)
                            " follow it. Download the image again.");
     return check;
 }
+
+} // namespace cli

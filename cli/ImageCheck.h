@@ -10,6 +10,8 @@
 #include "update/FirmwareFile.h"
 #include "update/FirmwareHeader.h"
 
+namespace cli {
+
 struct ImageCheck {
     ExitStatus status = ExitStatus::Updated; // Updated: usable
     std::string problem;                     // one line when not usable
@@ -24,3 +26,5 @@ struct ImageCheck {
 // Opens `file` (a UTF-8 path) into `image` and checks it: readable, a whole header, this
 // gamepad's model code, firmware present and complete. `image` stays open.
 ImageCheck CheckImage(const std::string& file, FirmwareFile& image);
+
+} // namespace cli

@@ -6,6 +6,8 @@
 #include "cli/Json.h"
 #include "update/FileCrc.h"
 
+namespace cli {
+
 ExitStatus RunInfo(const Options& options, const Console& console)
 {
     FirmwareFile image;
@@ -49,3 +51,5 @@ ExitStatus RunInfo(const Options& options, const Console& console)
     }
     return check.status;
 }
+
+} // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/Json.h"
 
+namespace cli {
+
 JsonObject JsonEvent(std::string_view event)
 {
     JsonObject object;
@@ -12,3 +14,5 @@ std::string JsonLine(const JsonObject& object)
 {
     return object.dump(-1, ' ', false, JsonObject::error_handler_t::replace);
 }
+
+} // namespace cli

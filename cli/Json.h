@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace cli {
+
 // Raised when a field changes meaning or goes; new fields and events keep it.
 inline constexpr int JSON_SCHEMA = 1;
 
@@ -20,3 +22,5 @@ JsonObject JsonEvent(std::string_view event);
 // bytes), each stray byte or cut-off sequence becomes U+FFFD, so the rest of
 // the name stays readable and the line stays valid JSON.
 std::string JsonLine(const JsonObject& object);
+
+} // namespace cli

@@ -7,6 +7,8 @@
 #include "cli/Json.h"
 #include "platform/hid/PermissionHint.h"
 
+namespace cli {
+
 ExitStatus RunList(const Options& options, const Console& console)
 {
     ConnectionFailure failure;
@@ -46,3 +48,5 @@ ExitStatus RunList(const Options& options, const Console& console)
     }
     return ExitStatus::Updated;
 }
+
+} // namespace cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace cli {
+
 namespace {
 
 constexpr std::size_t LONGEST_BAR = 30;
@@ -78,3 +80,5 @@ void ProgressBar::End()
     m_drawn = false;
     m_lastPercent = NONE;
 }
+
+} // namespace cli

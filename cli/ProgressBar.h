@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace cli {
+
 // The bar's line for a terminal `columns` wide, at most `columns` - 1
 // characters: writing in the last column makes some terminals wrap. The bar
 // shrinks to fit; when even a short bar does not fit, the detail goes, and
@@ -39,3 +41,5 @@ private:
     std::uint64_t m_lastTenth = NONE;
     Clock::time_point m_lastDraw{};
 };
+
+} // namespace cli

@@ -1,6 +1,8 @@
 #include "cli/CommandDeclarations.h"
 #include "cli/Commands.h"
 
+namespace cli {
+
 ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Console& console)
 {
     if (arguments.empty()) {
@@ -33,3 +35,5 @@ ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Conso
     }
     return ExitStatus::Usage;
 }
+
+} // namespace cli

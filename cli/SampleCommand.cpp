@@ -11,6 +11,8 @@
 #include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
 
+namespace cli {
+
 namespace {
 
 struct FileCloser {
@@ -72,3 +74,5 @@ ExitStatus RunSample(const Options& options, const Console& console)
                  static_cast<unsigned>(options.sampleBytes));
     return ExitStatus::Updated;
 }
+
+} // namespace cli

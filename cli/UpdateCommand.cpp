@@ -8,6 +8,8 @@
 #include "cli/UpdateOutput.h"
 #include "update/FlashUpdate.h"
 
+namespace cli {
+
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
     const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
@@ -44,3 +46,5 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
     FlashUpdate update(connection->Protocol(), *output, console.interrupted);
     return ExitStatusOf(update.Run(image, check.header));
 }
+
+} // namespace cli

@@ -5,6 +5,8 @@
 #include "cli/HexText.h"
 #include "update/CommandFrame.h"
 
+namespace cli {
+
 namespace {
 
 constexpr std::string_view RETRY = " Reconnect the gamepad in update mode and run the update again.";
@@ -251,3 +253,5 @@ std::string MessageOf(const UpdateReport& report)
     }
     return "The update ended in an unknown way.";
 }
+
+} // namespace cli

@@ -7,6 +7,8 @@
 #include "cli/ExitStatus.h"
 #include "update/UpdateReport.h"
 
+namespace cli {
+
 ExitStatus ExitStatusOf(const UpdateReport& report);
 // One line: what happened and what to do.
 std::string MessageOf(const UpdateReport& report);
@@ -16,3 +18,5 @@ std::string_view NameOf(UpdateStep step);
 std::string_view IdOf(UpdateStep step);
 std::string_view NameOf(UpdateProblem problem);
 std::string_view NameOf(UpdateOutcome outcome);
+
+} // namespace cli

@@ -9,6 +9,8 @@
 #include "cli/UpdateMessages.h"
 #include "platform/sys/Terminal.h"
 
+namespace cli {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -213,3 +215,5 @@ std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal,
         return std::make_unique<JsonOutput>(out, err);
     return std::make_unique<HumanOutput>(terminal, style == OutputStyle::Quiet, out, err);
 }
+
+} // namespace cli

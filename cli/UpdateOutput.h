@@ -10,6 +10,8 @@
 #include "cli/ExitStatus.h"
 #include "update/UpdateReport.h"
 
+namespace cli {
+
 class UpdateOutput : public UpdateObserver {
 public:
     // A step of the command worth telling (the gamepad found, its model, ...).
@@ -20,3 +22,5 @@ public:
 
 // `terminal`: standard output is a terminal, so a bar can be redrawn in place.
 std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err);
+
+} // namespace cli

@@ -13,8 +13,8 @@ int main(int argc, char** argv)
     // Output nobody reads must not stop a flash half-way.
     const platform::sys::BrokenPipeAsError brokenPipeAsError;
     const platform::sys::Utf8Console utf8Console;
-    Console console;
+    cli::Console console;
     console.terminal = platform::sys::IsTerminal(stdout);
     console.interrupted = [&interruptRequests] { return interruptRequests.Requested(); };
-    return ExitCode(RunCommandLine(platform::sys::Utf8Arguments(argc, argv), console));
+    return cli::ExitCode(cli::RunCommandLine(platform::sys::Utf8Arguments(argc, argv), console));
 }

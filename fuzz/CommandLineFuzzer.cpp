@@ -13,6 +13,7 @@
 #include "cli/CommandLine.h"
 #include "emulator/EmulatorSettings.h"
 
+namespace cli {
 namespace {
 
 std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size)
@@ -34,6 +35,7 @@ std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace
+} // namespace cli
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,6 +3,7 @@
 #include "CommandRunner.h"
 #include "cli/CommandLine.h"
 
+namespace cli {
 namespace {
 
 TEST(CommandLine, ReadsEachCommandsOptions)
@@ -150,3 +151,4 @@ TEST(CommandLine, HelpNamesEveryOptionOfTheCommand)
 }
 
 } // namespace
+} // namespace cli

@@ -7,6 +7,7 @@
 #include "NotRegularFiles.h"
 #include "TempFile.h"
 
+namespace cli {
 namespace {
 
 // info and update refuse a name that is no image file at once, with the
@@ -52,3 +53,4 @@ TEST(ImageFileProblems, AreRefusedAtOnceWithTheirReason)
 }
 
 } // namespace
+} // namespace cli

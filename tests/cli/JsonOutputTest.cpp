@@ -16,6 +16,7 @@
 #include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
 
+namespace cli {
 namespace {
 
 struct Field {
@@ -239,3 +240,4 @@ TEST(JsonOutput, InfoOnAFileWhoseNameIsNotUtf8PrintsValidJson)
 #endif
 
 } // namespace
+} // namespace cli

@@ -5,6 +5,7 @@
 #include "CommandRunner.h"
 #include "platform/hid/PermissionHint.h"
 
+namespace cli {
 namespace {
 
 // list names the remedy for a gamepad it may not open, as update does.
@@ -24,3 +25,4 @@ TEST(ListCommand, NamesTheRemedyForAGamepadItMayNotOpen)
 }
 
 } // namespace
+} // namespace cli

@@ -6,6 +6,7 @@
 #include "CommandRunner.h"
 #include "cli/CommandLine.h"
 
+namespace cli {
 namespace {
 
 // Every number korvan-flash takes has a range its help shows: the bounds are
@@ -60,3 +61,4 @@ TEST(ExitStatusHelp, NamesWritingFailuresAndInterruptions)
 }
 
 } // namespace
+} // namespace cli

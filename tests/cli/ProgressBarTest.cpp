@@ -8,6 +8,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/UpdateOutput.h"
 
+namespace cli {
 namespace {
 
 const std::string DETAIL = "  123.4 KiB/s  0:03 left";
@@ -87,3 +88,4 @@ TEST(ProgressBar, QuietOutputOnATerminalWritesNothing)
 }
 
 } // namespace
+} // namespace cli

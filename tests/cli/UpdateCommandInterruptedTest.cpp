@@ -7,6 +7,7 @@
 #include "TempFile.h"
 #include "emulator/SampleImage.h"
 
+namespace cli {
 namespace {
 
 bool Contains(const std::string& text, const std::string& part)
@@ -35,3 +36,4 @@ TEST(UpdateCommandInterrupted, AnInterruptionEndsTheWaitForTheGamepadWithStatus1
 }
 
 } // namespace
+} // namespace cli

@@ -12,6 +12,7 @@
 #include "TempFile.h"
 #include "emulator/SampleImage.h"
 
+namespace cli {
 namespace {
 
 TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnStatus)
@@ -41,3 +42,4 @@ TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnSt
 }
 
 } // namespace
+} // namespace cli

@@ -10,6 +10,7 @@
 #include "emulator/SampleImage.h"
 #include "update/FirmwareHeader.h"
 
+namespace cli {
 namespace {
 
 std::vector<std::uint8_t> Sample(std::uint32_t bytes = 16 * 1024, std::uint32_t pid = 0x1C41)
@@ -198,3 +199,4 @@ TEST(InfoAndListCommands, InfoShowsTheCrc32WithAllEightHexDigits)
 }
 
 } // namespace
+} // namespace cli

@@ -10,6 +10,7 @@
 #include "TempFile.h"
 #include "emulator/SampleImage.h"
 
+namespace cli {
 namespace {
 
 std::vector<std::uint8_t> Contents(const std::filesystem::path& path)
@@ -85,3 +86,4 @@ TEST(TraceFile, ThatCannotBeWrittenIsNoUsageErrorAndSaysWhy)
 }
 
 } // namespace
+} // namespace cli

@@ -10,7 +10,7 @@
 #include "cli/Commands.h"
 
 struct CommandRun {
-    ExitStatus status = ExitStatus::Updated;
+    cli::ExitStatus status = cli::ExitStatus::Updated;
     std::string out;
     std::string err;
 };
@@ -36,9 +36,9 @@ inline CommandRun RunKorvanFlash(const std::vector<std::string>& arguments,
     };
     std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
     std::unique_ptr<std::FILE, Closer> err(std::tmpfile());
-    Console console{out.get(), err.get(), false, std::move(interrupted)};
+    cli::Console console{out.get(), err.get(), false, std::move(interrupted)};
     CommandRun run;
-    run.status = RunCommandLine(arguments, console);
+    run.status = cli::RunCommandLine(arguments, console);
     run.out = ReadBack(out.get());
     run.err = ReadBack(err.get());
     return run;

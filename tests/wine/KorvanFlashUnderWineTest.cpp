@@ -16,6 +16,7 @@
 #include "cli/ExitStatus.h"
 #include "update/CommandFrame.h"
 
+namespace cli {
 namespace {
 
 constexpr std::uint32_t IMAGE_BYTES = 10 * 1024;
@@ -205,3 +206,4 @@ TEST_F(KorvanFlashUnderWine, TheUpdateDialogEnablesItsButtonWhileTheGamepadIsPlu
 }
 
 } // namespace
+} // namespace cli
