@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iomanip>
 #include <sstream>
+#include <variant>
 
 #include "emulator/SettingsValues.h"
 #include "update/CommandFrame.h"
@@ -79,14 +81,62 @@ constexpr std::array FAULT_KEYS{
     FaultKey{"refuse", FaultKind::Refuse, "refuse the Nth frame of CMD: nothing done, a refusal answered"},
 };
 
+constexpr std::string_view COUNT_KEY = "count";
 constexpr std::string_view MODEL_KEY = "model";
 constexpr std::string_view BITFLIP_KEY = "bitflip";
 constexpr std::string_view ACCESS_KEY = "access";
+
+// How many gamepads the bus carries, and which one an item names.
+constexpr NumberRange GAMEPAD_RANGE{1, MAX_EMULATED_GAMEPADS, NumberForm::Decimal};
+constexpr std::uint32_t DEFAULT_COUNT = 1;
+constexpr char GAMEPAD_SELECTOR = '@';
+
+// A gamepad's keys beside those of the tables; count is the bus's own.
+struct ModelKey {};
+struct BitflipKey {};
+struct AccessKey {};
+using GamepadKey =
+    std::variant<ModelKey, BitflipKey, AccessKey, const SizeKey*, const MillisecondsKey*, const FaultKey*>;
 
 template <typename Table>
 auto FindKey(const Table& table, std::string_view key)
 {
     return std::find_if(table.begin(), table.end(), [key](const auto& entry) { return entry.key == key; });
+}
+
+std::optional<GamepadKey> FindGamepadKey(std::string_view key)
+{
+    if (key == MODEL_KEY)
+        return ModelKey{};
+    if (key == BITFLIP_KEY)
+        return BitflipKey{};
+    if (key == ACCESS_KEY)
+        return AccessKey{};
+    if (const auto entry = FindKey(SIZE_KEYS, key); entry != SIZE_KEYS.end())
+        return &*entry;
+    if (const auto entry = FindKey(MILLISECONDS_KEYS, key); entry != MILLISECONDS_KEYS.end())
+        return &*entry;
+    if (const auto entry = FindKey(FAULT_KEYS, key); entry != FAULT_KEYS.end())
+        return &*entry;
+    return std::nullopt;
+}
+
+// One item of the text with its key found and its gamepad selector taken off.
+struct GamepadItem {
+    std::string_view text; // as given, for errors
+    GamepadKey key;
+    std::string_view value;
+    std::optional<std::uint32_t> gamepad; // from 1; none: every gamepad
+};
+
+// The selector follows the '@' signs of the value's own form: "VALUE@G",
+// and "CMD@N@G" for a fault.
+std::size_t SelectorAt(std::string_view value, const GamepadKey& key)
+{
+    const std::size_t at = value.find(GAMEPAD_SELECTOR);
+    if (at == std::string_view::npos || !std::holds_alternative<const FaultKey*>(key))
+        return at;
+    return value.find(GAMEPAD_SELECTOR, at + 1);
 }
 
 std::string_view Trim(std::string_view text)
@@ -99,14 +149,32 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+// Text of the user's as an error quotes it: control bytes written as \xNN,
+// so that an error stays one line whatever was typed.
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            quoted += c;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        quoted += escape;
+    }
+    return quoted + "\"";
+}
+
 std::string ItemError(std::string_view item, std::string_view message)
 {
-    return "\"" + std::string(item) + "\": " + std::string(message);
+    return Quoted(item) + ": " + std::string(message);
 }
 
 std::string KnownKeys()
 {
-    std::string keys(MODEL_KEY);
+    std::string keys = std::string(COUNT_KEY) + ", " + std::string(MODEL_KEY);
     for (const auto& entry : SIZE_KEYS)
         keys += ", " + std::string(entry.key);
     for (const auto& entry : MILLISECONDS_KEYS)
@@ -124,41 +192,25 @@ std::string KnownCommands()
     return names;
 }
 
-// Collects items one by one; the checks that relate several items come last.
+// One gamepad's settings, collected item by item; the checks that relate
+// several items come last.
 class SettingsParser {
 public:
-    // An error message, or empty when the item was taken.
-    std::string Apply(std::string_view item)
-    {
-        if (item.empty())
-            return "empty item (a comma too many?)";
-        const std::size_t equals = item.find('=');
-        if (equals == std::string_view::npos)
-            return ItemError(item, "expected key=value");
-        const std::string_view key = Trim(item.substr(0, equals));
-        const std::string_view value = Trim(item.substr(equals + 1));
+    // flashName names this gamepad's flash in errors.
+    explicit SettingsParser(std::string flashName) : m_flashName(std::move(flashName)) {}
 
-        if (key == MODEL_KEY)
-            return ApplyModel(item, value);
-        if (const auto entry = FindKey(SIZE_KEYS, key); entry != SIZE_KEYS.end())
-            return ApplySize(item, *entry, value);
-        if (const auto entry = FindKey(MILLISECONDS_KEYS, key); entry != MILLISECONDS_KEYS.end())
-            return ApplyMilliseconds(item, *entry, value);
-        if (const auto entry = FindKey(FAULT_KEYS, key); entry != FAULT_KEYS.end())
-            return ApplyFault(item, entry->kind, value);
-        if (key == BITFLIP_KEY)
-            return ApplyBitflip(item, value);
-        if (key == ACCESS_KEY)
-            return ApplyAccess(item, value);
-        return "unknown key \"" + std::string(key) + "\" (known: " + KnownKeys() + ")";
+    // An error message, or empty when the item was taken.
+    std::string Apply(const GamepadItem& item)
+    {
+        return std::visit([this, &item](const auto& key) { return ApplyKey(item, key); }, item.key);
     }
 
     std::string Validate() const
     {
         for (std::size_t i = 0; i < m_settings.bitflips.size(); ++i) {
             if (m_settings.bitflips[i] >= m_settings.flashSize)
-                return ItemError(m_bitflipItems[i],
-                                 "beyond the flash (" + std::to_string(m_settings.flashSize) + " bytes)");
+                return ItemError(m_bitflipItems[i], "beyond " + m_flashName + " (" +
+                                                        std::to_string(m_settings.flashSize) + " bytes)");
         }
         if (static_cast<std::uint64_t>(m_settings.startOffset) + m_settings.flashSize > ADDRESS_SPACE)
             return ItemError(m_startItem, "the flash would end beyond the 4 GiB address space");
@@ -168,114 +220,222 @@ public:
     EmulatorSettings Take() { return std::move(m_settings); }
 
 private:
-    // Settings other than faults and bit flips may be given once only.
-    std::string TakeOnce(std::string_view item, std::string_view key)
+    // Settings other than faults and bit flips are given at most once for
+    // every gamepad and once for this one; this one's wins, in either order.
+    template <typename Store>
+    std::string TakeOnce(const GamepadItem& item, std::string_view key, Store store)
     {
-        if (std::find(m_onceKeysSeen.begin(), m_onceKeysSeen.end(), key) != m_onceKeysSeen.end())
-            return ItemError(item, std::string(key) + " given more than once");
-        m_onceKeysSeen.push_back(key);
+        std::vector<std::string_view>& seen = item.gamepad ? m_ownKeys : m_sharedKeys;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            return ItemError(item.text, std::string(key) + " given more than once" +
+                                            (item.gamepad ? " for gamepad " + std::to_string(*item.gamepad) : ""));
+        seen.push_back(key);
+        const bool overridden =
+            !item.gamepad && std::find(m_ownKeys.begin(), m_ownKeys.end(), key) != m_ownKeys.end();
+        if (!overridden)
+            store();
         return {};
     }
 
-    std::string ApplyModel(std::string_view item, std::string_view value)
+    std::string ApplyKey(const GamepadItem& item, ModelKey)
     {
-        if (std::string error = TakeOnce(item, MODEL_KEY); !error.empty())
-            return error;
-        const std::optional<std::uint64_t> model = ParseInRange(value, MODEL_RANGE);
+        const std::optional<std::uint64_t> model = ParseInRange(item.value, MODEL_RANGE);
         if (!model)
-            return ItemError(item, "not a model code from " + RangeText(MODEL_RANGE));
-        m_settings.model = static_cast<std::uint16_t>(*model);
-        return {};
+            return ItemError(item.text, "not a model code from " + RangeText(MODEL_RANGE));
+        return TakeOnce(item, MODEL_KEY, [&] { m_settings.model = static_cast<std::uint16_t>(*model); });
     }
 
-    std::string ApplySize(std::string_view item, const SizeKey& entry, std::string_view value)
+    std::string ApplyKey(const GamepadItem& item, const SizeKey* entry)
     {
-        if (std::string error = TakeOnce(item, entry.key); !error.empty())
-            return error;
-        const std::optional<std::uint64_t> size = ParseInRange(value, entry.range);
+        const std::optional<std::uint64_t> size = ParseInRange(item.value, entry->range);
         if (!size)
-            return ItemError(item, "not a size from " + RangeText(entry.range));
-        m_settings.*entry.field = static_cast<std::uint32_t>(*size);
-        if (entry.field == &EmulatorSettings::startOffset)
-            m_startItem = item;
-        return {};
+            return ItemError(item.text, "not a size from " + RangeText(entry->range));
+        return TakeOnce(item, entry->key, [&] {
+            m_settings.*entry->field = static_cast<std::uint32_t>(*size);
+            if (entry->field == &EmulatorSettings::startOffset)
+                m_startItem = item.text;
+        });
     }
 
-    std::string ApplyMilliseconds(std::string_view item, const MillisecondsKey& entry, std::string_view value)
+    std::string ApplyKey(const GamepadItem& item, const MillisecondsKey* entry)
     {
-        if (std::string error = TakeOnce(item, entry.key); !error.empty())
-            return error;
-        const std::optional<double> milliseconds = ParseInRange(value, entry.range);
+        const std::optional<double> milliseconds = ParseInRange(item.value, entry->range);
         if (!milliseconds)
-            return ItemError(item, "not a number of milliseconds from " + RangeText(entry.range));
-        m_settings.*entry.field = *milliseconds;
-        return {};
+            return ItemError(item.text, "not a number of milliseconds from " + RangeText(entry->range));
+        return TakeOnce(item, entry->key, [&] { m_settings.*entry->field = *milliseconds; });
     }
 
-    std::string ApplyFault(std::string_view item, FaultKind kind, std::string_view value)
+    std::string ApplyKey(const GamepadItem& item, const FaultKey* entry)
     {
-        const std::size_t at = value.find('@');
+        const std::size_t at = item.value.find('@');
         if (at == std::string_view::npos)
-            return ItemError(item, "expected COMMAND@FRAME");
-        const std::string_view name = Trim(value.substr(0, at));
+            return ItemError(item.text, "expected COMMAND@FRAME");
+        const std::string_view name = Trim(item.value.substr(0, at));
         const auto command = std::find_if(COMMAND_NAMES.begin(), COMMAND_NAMES.end(),
                                           [name](const CommandName& entry) { return entry.name == name; });
         if (command == COMMAND_NAMES.end())
-            return ItemError(item, "unknown command \"" + std::string(name) + "\" (known: " + KnownCommands() + ")");
-        const std::optional<std::uint64_t> frame = ParseInRange(Trim(value.substr(at + 1)), FRAME_RANGE);
+            return ItemError(item.text,
+                             "unknown command " + Quoted(name) + " (known: " + KnownCommands() + ")");
+        const std::optional<std::uint64_t> frame = ParseInRange(Trim(item.value.substr(at + 1)), FRAME_RANGE);
         if (!frame)
-            return ItemError(item, "frame number is not a number from " + RangeText(FRAME_RANGE));
-        m_settings.faults.push_back(CommandFault{kind, command->command, static_cast<std::uint32_t>(*frame)});
+            return ItemError(item.text, "frame number is not a number from " + RangeText(FRAME_RANGE));
+        m_settings.faults.push_back(CommandFault{entry->kind, command->command, static_cast<std::uint32_t>(*frame)});
         return {};
     }
 
-    std::string ApplyBitflip(std::string_view item, std::string_view value)
+    std::string ApplyKey(const GamepadItem& item, BitflipKey)
     {
-        const std::optional<std::uint64_t> offset = ParseInRange(value, BITFLIP_RANGE);
+        const std::optional<std::uint64_t> offset = ParseInRange(item.value, BITFLIP_RANGE);
         if (!offset)
-            return ItemError(item, "not a flash offset from " + RangeText(BITFLIP_RANGE));
+            return ItemError(item.text, "not a flash offset from " + RangeText(BITFLIP_RANGE));
         m_settings.bitflips.push_back(static_cast<std::uint32_t>(*offset));
-        m_bitflipItems.push_back(item);
+        m_bitflipItems.push_back(item.text);
         return {};
     }
 
-    std::string ApplyAccess(std::string_view item, std::string_view value)
+    std::string ApplyKey(const GamepadItem& item, AccessKey)
     {
-        if (std::string error = TakeOnce(item, ACCESS_KEY); !error.empty())
-            return error;
-        if (value != "granted" && value != "denied")
-            return ItemError(item, "expected granted or denied");
-        m_settings.accessDenied = value == "denied";
-        return {};
+        if (item.value != "granted" && item.value != "denied")
+            return ItemError(item.text, "expected granted or denied");
+        return TakeOnce(item, ACCESS_KEY, [&] { m_settings.accessDenied = item.value == "denied"; });
     }
 
+    std::string m_flashName;
     EmulatorSettings m_settings;
-    std::vector<std::string_view> m_onceKeysSeen;
+    std::vector<std::string_view> m_sharedKeys; // once-only keys given for every gamepad
+    std::vector<std::string_view> m_ownKeys;    // and for this one alone
     std::string_view m_startItem;
     std::vector<std::string_view> m_bitflipItems; // parallel to m_settings.bitflips
 };
 
-} // namespace
+// The whole text: first every item's key and gamepad, so that count may come
+// anywhere, then the values, item by item, for the gamepads each one names.
+class GamepadsParser {
+public:
+    // An error message, or empty when the text was taken.
+    std::string Parse(std::string_view text)
+    {
+        if (std::string error = ReadItems(text); !error.empty())
+            return error;
+        for (std::uint32_t number = 1; number <= m_count; ++number)
+            m_gamepads.emplace_back(m_count == 1 ? "the flash" : "the flash of gamepad " + std::to_string(number));
+        for (const GamepadItem& item : m_items)
+            if (std::string error = ApplyItem(item); !error.empty())
+                return error;
+        for (const SettingsParser& gamepad : m_gamepads)
+            if (std::string error = gamepad.Validate(); !error.empty())
+                return error;
+        return {};
+    }
 
-SettingsParseResult ParseEmulatorSettings(std::string_view text)
-{
-    SettingsParser parser;
-    if (!Trim(text).empty()) {
+    std::vector<EmulatorSettings> Take()
+    {
+        std::vector<EmulatorSettings> gamepads;
+        for (SettingsParser& gamepad : m_gamepads)
+            gamepads.push_back(gamepad.Take());
+        return gamepads;
+    }
+
+    std::uint32_t Count() const { return m_count; }
+    std::string_view CountItem() const { return m_countItem; }
+
+private:
+    std::string ReadItems(std::string_view text)
+    {
+        if (Trim(text).empty())
+            return {};
         std::size_t itemStart = 0;
         while (true) {
             const std::size_t comma = text.find(',', itemStart);
-            const std::string_view item =
-                Trim(text.substr(itemStart, comma == std::string_view::npos ? std::string_view::npos : comma - itemStart));
-            if (std::string error = parser.Apply(item); !error.empty())
-                return {std::nullopt, std::move(error)};
+            const std::size_t length = comma == std::string_view::npos ? std::string_view::npos : comma - itemStart;
+            if (std::string error = ReadItem(Trim(text.substr(itemStart, length))); !error.empty())
+                return error;
             if (comma == std::string_view::npos)
-                break;
+                return {};
             itemStart = comma + 1;
         }
     }
-    if (std::string error = parser.Validate(); !error.empty())
-        return {std::nullopt, std::move(error)};
+
+    std::string ReadItem(std::string_view item)
+    {
+        if (item.empty())
+            return "empty item (a comma too many?)";
+        const std::size_t equals = item.find('=');
+        if (equals == std::string_view::npos)
+            return ItemError(item, "expected key=value");
+        const std::string_view key = Trim(item.substr(0, equals));
+        const std::string_view value = Trim(item.substr(equals + 1));
+        if (key == COUNT_KEY)
+            return ReadCount(item, value);
+        const std::optional<GamepadKey> gamepadKey = FindGamepadKey(key);
+        if (!gamepadKey)
+            return "unknown key " + Quoted(key) + " (known: " + KnownKeys() + ")";
+        GamepadItem entry{item, *gamepadKey, value, std::nullopt};
+        if (const std::size_t at = SelectorAt(value, *gamepadKey); at != std::string_view::npos) {
+            const std::optional<std::uint64_t> gamepad = ParseInRange(Trim(value.substr(at + 1)), GAMEPAD_RANGE);
+            if (!gamepad)
+                return ItemError(item, "gamepad is not a number from " + RangeText(GAMEPAD_RANGE));
+            entry.value = Trim(value.substr(0, at));
+            entry.gamepad = static_cast<std::uint32_t>(*gamepad);
+        }
+        m_items.push_back(entry);
+        return {};
+    }
+
+    std::string ReadCount(std::string_view item, std::string_view value)
+    {
+        if (!m_countItem.empty())
+            return ItemError(item, std::string(COUNT_KEY) + " given more than once");
+        if (value.find(GAMEPAD_SELECTOR) != std::string_view::npos)
+            return ItemError(item, "count is the whole bus's, not one gamepad's");
+        const std::optional<std::uint64_t> count = ParseInRange(value, GAMEPAD_RANGE);
+        if (!count)
+            return ItemError(item, "not a number of gamepads from " + RangeText(GAMEPAD_RANGE));
+        m_count = static_cast<std::uint32_t>(*count);
+        m_countItem = item;
+        return {};
+    }
+
+    // To the gamepad the item names, or to every gamepad.
+    std::string ApplyItem(const GamepadItem& item)
+    {
+        if (!item.gamepad) {
+            for (SettingsParser& gamepad : m_gamepads)
+                if (std::string error = gamepad.Apply(item); !error.empty())
+                    return error;
+            return {};
+        }
+        if (*item.gamepad > m_count)
+            return ItemError(item.text,
+                             "gamepad " + std::to_string(*item.gamepad) + " is beyond count=" + std::to_string(m_count));
+        return m_gamepads[*item.gamepad - 1].Apply(item);
+    }
+
+    std::uint32_t m_count = DEFAULT_COUNT;
+    std::string_view m_countItem;
+    std::vector<GamepadItem> m_items;
+    std::vector<SettingsParser> m_gamepads;
+};
+
+} // namespace
+
+GamepadsParseResult ParseEmulatedGamepads(std::string_view text)
+{
+    GamepadsParser parser;
+    if (std::string error = parser.Parse(text); !error.empty())
+        return {{}, std::move(error)};
     return {parser.Take(), {}};
+}
+
+SettingsParseResult ParseEmulatorSettings(std::string_view text)
+{
+    GamepadsParser parser;
+    if (std::string error = parser.Parse(text); !error.empty())
+        return {std::nullopt, std::move(error)};
+    if (parser.Count() > 1)
+        return {std::nullopt, ItemError(parser.CountItem(), "one gamepad is driven here, not " +
+                                                                std::to_string(parser.Count()))};
+    return {std::move(parser.Take().front()), {}};
 }
 
 std::string EmulatorSettingsHelp()
@@ -291,6 +451,9 @@ std::string EmulatorSettingsHelp()
     };
     help << "Emulated gamepad settings: comma-separated key=value items,\n"
          << "e.g. \"flash=512K,write-ms=0.2,drop=write@3\".\n";
+    line(COUNT_KEY, "N",
+         ranged("gamepads on the emulated bus", RangeText(GAMEPAD_RANGE),
+                NumberText(DEFAULT_COUNT, GAMEPAD_RANGE.form)));
     line(MODEL_KEY, "N",
          ranged("model code the device reports", RangeText(MODEL_RANGE), NumberText(defaults.model, MODEL_RANGE.form)));
     for (const SizeKey& entry : SIZE_KEYS)
@@ -305,7 +468,11 @@ std::string EmulatorSettingsHelp()
     help << "CMD: " << KnownCommands() << "; N from " << RangeText(FRAME_RANGE) << ".\n"
          << "Faults and bit flips may repeat; a bit flip lies inside the flash, and\n"
          << "start + flash within 4 GiB. Numbers are decimal or 0x hex; SIZE takes an\n"
-         << "optional K or M suffix (KiB, MiB); MS is a decimal such as 0.5.\n";
+         << "optional K or M suffix (KiB, MiB); MS is a decimal such as 0.5.\n"
+         << "Any item but count may end in @G for gamepad G alone (1 to count), e.g.\n"
+         << "\"count=4,mute=write@50@2\" mutes gamepad 2 from its 50th write frame on.\n"
+         << "An item for one gamepad wins over the same key given for all; faults\n"
+         << "and bit flips add up.\n";
     return help.str();
 }
 

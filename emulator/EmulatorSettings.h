@@ -1,7 +1,8 @@
 #pragma once
-// How an emulated gamepad behaves: its identity, flash geometry, timing and
-// the faults it stages. Settings come as one line of text (from a command
-// line or an environment variable), e.g. "flash=512K,write-ms=0.2,drop=write@3".
+// How emulated gamepads behave: how many share the bus, and each one's
+// identity, flash geometry, timing and the faults it stages. Settings come as
+// one line of text (from a command line or an environment variable), e.g.
+// "flash=512K,write-ms=0.2,drop=write@3" or "count=4,mute=write@50@2".
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,9 @@ struct CommandFault {
 // and a bound on the memory it may take.
 inline constexpr std::uint32_t MAX_FLASH_BYTES = 16u << 20;
 
+// The most gamepads one emulated bus carries (count=N).
+inline constexpr std::uint32_t MAX_EMULATED_GAMEPADS = 16;
+
 struct EmulatorSettings {
     std::uint16_t model = 0x1C41;
     std::uint32_t startOffset = 0;
@@ -52,10 +56,22 @@ struct SettingsParseResult {
     std::string error;                        // one line naming the offending item otherwise
 };
 
-// Comma-separated key=value items; empty text gives the defaults.
+struct GamepadsParseResult {
+    std::vector<EmulatorSettings> gamepads; // one per gamepad, gamepad 1 first; empty on error
+    std::string error;                      // one line naming the offending item on error
+};
+
+// Comma-separated key=value items; empty text gives one gamepad with the
+// defaults. count=N puts N gamepads on the bus; an item ending in @G applies
+// to gamepad G alone, and wins over the same key given for every gamepad
+// (faults and bit flips add up instead).
+GamepadsParseResult ParseEmulatedGamepads(std::string_view text);
+
+// The same text for a caller that drives one gamepad: count above 1 is an
+// error.
 SettingsParseResult ParseEmulatorSettings(std::string_view text);
 
-// What ParseEmulatorSettings takes, for a command line's --help.
+// What ParseEmulatedGamepads takes, for a command line's --help.
 std::string EmulatorSettingsHelp();
 
 } // namespace emulator

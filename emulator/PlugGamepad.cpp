@@ -21,4 +21,19 @@ std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHi
     return gamepad;
 }
 
+std::string EmulatedGamepadPath(std::size_t number)
+{
+    return number == 1 ? std::string(DEFAULT_GAMEPAD_PATH) : DEFAULT_GAMEPAD_PATH + ("-" + std::to_string(number));
+}
+
+std::vector<std::shared_ptr<GamepadEmulator>> PlugGamepads(platform::hid::emulated::EmulatedHidBackend& backend,
+                                                           const std::vector<EmulatorSettings>& gamepads)
+{
+    std::vector<std::shared_ptr<GamepadEmulator>> plugged;
+    plugged.reserve(gamepads.size());
+    for (const EmulatorSettings& settings : gamepads)
+        plugged.push_back(PlugGamepad(backend, settings, EmulatedGamepadPath(plugged.size() + 1)));
+    return plugged;
+}
+
 } // namespace emulator

@@ -1,9 +1,11 @@
 #pragma once
-// Puts an emulated gamepad on an emulated HID bus, as the updater finds it.
+// Puts emulated gamepads on an emulated HID bus, as the updater finds them.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "emulator/EmulatorSettings.h"
 #include "emulator/GamepadEmulator.h"
@@ -20,5 +22,15 @@ inline constexpr char DEFAULT_GAMEPAD_PATH[] = "emulated/korvan-gamepad";
 std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHidBackend& backend,
                                              const EmulatorSettings& settings,
                                              std::string path = DEFAULT_GAMEPAD_PATH);
+
+// Where gamepad `number` (from 1) of a bus sits: DEFAULT_GAMEPAD_PATH for the
+// first, DEFAULT_GAMEPAD_PATH-K for gamepad K after it.
+std::string EmulatedGamepadPath(std::size_t number);
+
+// Plugs one gamepad per settings, gamepad 1 first, each at its
+// EmulatedGamepadPath and after its own plug-after-ms; they share nothing but
+// the bus. The backend lists them in the order they arrive.
+std::vector<std::shared_ptr<GamepadEmulator>> PlugGamepads(platform::hid::emulated::EmulatedHidBackend& backend,
+                                                           const std::vector<EmulatorSettings>& gamepads);
 
 } // namespace emulator

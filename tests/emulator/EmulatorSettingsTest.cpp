@@ -83,7 +83,7 @@ struct BadCase {
 TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 {
     const BadCase cases[] = {
-        {"blok=4096", "unknown key \"blok\" (known: model, start, block, flash, frame-ms, erase-ms, write-ms, "
+        {"blok=4096", "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, erase-ms, write-ms, "
                       "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, refuse, bitflip, access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
@@ -109,6 +109,10 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
         {"bitflip=0x100000", "\"bitflip=0x100000\": beyond the flash (1048576 bytes)"},
         {"bitflip=4,flash=4", "\"bitflip=4\": beyond the flash (4 bytes)"},
         {"bitflip=4K", "\"bitflip=4K\": not a flash offset from 0 to 0xFFFFFF"},
+        // Control bytes are quoted as escapes, so that the error stays one line.
+        {"mod\nel=1", "unknown key \"mod\\x0Ael\""},
+        {"model=\x7F\r\t1", "\"model=\\x7F\\x0D\\x091\": not a model code"},
+        {"drop=\x01@1", "unknown command \"\\x01\""},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,13 +126,15 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 TEST(EmulatorSettings, HelpNamesEveryKeyAndCommand)
 {
     const std::string help = EmulatorSettingsHelp();
-    for (std::string_view word : {"model=", "start=", "block=", "flash=", "frame-ms=", "erase-ms=", "write-ms=",
-                                  "late-ms=", "drop=", "mute=", "garbage=", "late=", "unplug=", "bitflip=", "info",
-                                  "layout", "erase", "write", "crc", "save-head", "end"})
+    for (std::string_view word : {"count=", "model=", "start=", "block=", "flash=", "frame-ms=", "erase-ms=",
+                                  "write-ms=", "late-ms=", "drop=", "mute=", "garbage=", "late=", "unplug=", "bitflip=",
+                                  "info", "layout", "erase", "write", "crc", "save-head", "end"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     // Defaults come from the settings themselves.
     EXPECT_NE(help.find("(default 0x1C41)"), std::string::npos) << help;
     EXPECT_NE(help.find("(default 300)"), std::string::npos) << help;
+    EXPECT_NE(help.find("gamepads on the emulated bus, 1 to 16 (default 1)"), std::string::npos) << help;
+    EXPECT_NE(help.find("\"count=4,mute=write@50@2\""), std::string::npos) << help;
 }
 
 } // namespace

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "GamepadRequests.h"
 #include "emulator/PlugGamepad.h"
 
@@ -52,6 +60,127 @@ TEST(PlugGamepad, LeavesTheBusAfterEndUpdate)
     backend.WaitForDeliveries();
     EXPECT_FALSE(backend.IsPresent("emulated/second-gamepad"));
     EXPECT_TRUE(gamepad->HasLeft());
+}
+
+// Sends a device-info request and reads one report: the model code it
+// answers, or nothing when none came in time.
+std::optional<std::uint16_t> AskModel(EmulatedHidBackend& backend, const std::string& path,
+                                      std::uint32_t timeoutMs = READ_TIMEOUT_MS)
+{
+    auto opened = backend.Open(path, Access::ReadWrite);
+    if (!opened.handle || !opened.handle->Write(ReportOf(Request(CMD_DEVICE_INFO))))
+        return std::nullopt;
+    ReportBuffer report{};
+    if (opened.handle->Read(report, timeoutMs) != ReadOutcome::Report)
+        return std::nullopt;
+    const std::vector<std::uint8_t> model = PayloadOf(DataOf(report), 2);
+    return static_cast<std::uint16_t>(model[0] | model[1] << 8);
+}
+
+std::vector<EmulatorSettings> ParsedGamepads(std::string_view text)
+{
+    const GamepadsParseResult parsed = ParseEmulatedGamepads(text);
+    EXPECT_EQ(parsed.error, "");
+    return parsed.gamepads;
+}
+
+TEST(PlugGamepads, PutsGamepadOneAtTheDefaultPathAndGamepadKAtItsNumberedPathInOrder)
+{
+    EmulatedHidBackend backend;
+    const auto gamepads = PlugGamepads(backend, ParsedGamepads("count=3"));
+    ASSERT_EQ(gamepads.size(), 3u);
+
+    const std::vector<std::string> paths{DEFAULT_GAMEPAD_PATH, "emulated/korvan-gamepad-2",
+                                         "emulated/korvan-gamepad-3"};
+    const auto interfaces = backend.ListInterfaces();
+    ASSERT_EQ(interfaces.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(EmulatedGamepadPath(i + 1), paths[i]);
+        EXPECT_EQ(interfaces[i].path, paths[i]);
+        EXPECT_EQ(interfaces[i].knownIds, (DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID}));
+    }
+}
+
+TEST(PlugGamepads, EachGamepadKeepsItsOwnSettingsFaultsAndCounters)
+{
+    EmulatedHidBackend backend;
+    const auto gamepads = PlugGamepads(backend, ParsedGamepads("count=4,mute=info@1@2,model=0x1111@3,access=denied@4"));
+    ASSERT_EQ(gamepads.size(), 4u);
+
+    // A muted gamepad's silence is a read that times out: a short wait will do.
+    constexpr std::uint32_t SILENCE_TIMEOUT_MS = 50;
+    EXPECT_EQ(AskModel(backend, EmulatedGamepadPath(1)), 0x1C41);
+    EXPECT_EQ(AskModel(backend, EmulatedGamepadPath(2), SILENCE_TIMEOUT_MS), std::nullopt);
+    EXPECT_EQ(AskModel(backend, EmulatedGamepadPath(3)), 0x1111);
+    EXPECT_EQ(backend.Open(EmulatedGamepadPath(4), Access::ReadWrite).error,
+              platform::hid::OpenError::PermissionDenied);
+    // The muted gamepad stays muted; the others go on answering.
+    EXPECT_EQ(AskModel(backend, EmulatedGamepadPath(2), SILENCE_TIMEOUT_MS), std::nullopt);
+    EXPECT_EQ(AskModel(backend, EmulatedGamepadPath(1)), 0x1C41);
+
+    const std::uint32_t infoFrames[] = {2, 2, 1, 0};
+    for (std::size_t i = 0; i < gamepads.size(); ++i)
+        EXPECT_EQ(gamepads[i]->FramesReceived(CMD_DEVICE_INFO), infoFrames[i]) << "gamepad " << i + 1;
+}
+
+TEST(PlugGamepads, TwoGamepadsUpdatedFromTwoThreadsAtOnceKeepTheirOwnFlash)
+{
+    EmulatedHidBackend backend;
+    const auto gamepads = PlugGamepads(backend, ParsedGamepads("count=2,frame-ms=0.05"));
+    constexpr std::uint32_t CHUNKS = 64;
+    constexpr std::uint32_t CHUNK_BYTES = 32;
+    const auto writeAll = [&backend](std::size_t number, std::uint8_t fill) {
+        auto opened = backend.Open(EmulatedGamepadPath(number), Access::ReadWrite);
+        ASSERT_TRUE(opened.handle);
+        ReportBuffer report{};
+        ASSERT_TRUE(opened.handle->Write(ReportOf(EraseRequest(0x10000, 0x1000))));
+        ASSERT_EQ(opened.handle->Read(report, READ_TIMEOUT_MS), ReadOutcome::Report);
+        const std::vector<std::uint8_t> chunk(CHUNK_BYTES, fill);
+        for (std::uint32_t i = 0; i < CHUNKS; ++i) {
+            ASSERT_TRUE(opened.handle->Write(ReportOf(WriteRequest(0x10000 + i * CHUNK_BYTES, chunk))));
+            ASSERT_EQ(opened.handle->Read(report, READ_TIMEOUT_MS), ReadOutcome::Report);
+            ASSERT_EQ(ReplyTypeOf(DataOf(report)), 0) << "gamepad " << number << ", chunk " << i;
+        }
+    };
+    std::thread second(writeAll, 2, std::uint8_t{0xB2});
+    writeAll(1, 0xA1);
+    second.join();
+
+    constexpr std::uint32_t WRITTEN = CHUNKS * CHUNK_BYTES;
+    EXPECT_EQ(gamepads[0]->ReadFlash(0x10000, WRITTEN), std::vector<std::uint8_t>(WRITTEN, 0xA1));
+    EXPECT_EQ(gamepads[1]->ReadFlash(0x10000, WRITTEN), std::vector<std::uint8_t>(WRITTEN, 0xB2));
+    for (const auto& gamepad : gamepads)
+        EXPECT_EQ(gamepad->FramesReceived(CMD_WRITE_DATA), CHUNKS);
+}
+
+// Updating several gamepads at once takes the time of one only if a read
+// waiting on one gamepad holds up no exchange with another.
+TEST(PlugGamepads, AReadWaitingOnOneGamepadHoldsUpNoExchangeWithAnother)
+{
+    EmulatedHidBackend backend;
+    PlugGamepads(backend, ParsedGamepads("count=2"));
+    auto waiting = backend.Open(EmulatedGamepadPath(1), Access::ReadOnly);
+    ASSERT_TRUE(waiting.handle);
+    std::atomic<bool> readStarted = false;
+    std::atomic<bool> readEnded = false;
+    std::thread reader([&] {
+        readStarted = true;
+        ReportBuffer report{};
+        // Nothing is asked of gamepad 1: only its unplugging ends this read.
+        EXPECT_EQ(waiting.handle->Read(report, 600'000), ReadOutcome::Failed);
+        readEnded = true;
+    });
+    while (!readStarted)
+        std::this_thread::yield();
+
+    constexpr int EXCHANGES = 20;
+    for (int i = 0; i < EXCHANGES; ++i)
+        EXPECT_EQ(AskModel(backend, EmulatedGamepadPath(2)), 0x1C41);
+    EXPECT_FALSE(readEnded);
+
+    backend.Unplug(EmulatedGamepadPath(1));
+    reader.join();
+    EXPECT_TRUE(readEnded);
 }
 
 } // namespace

@@ -43,17 +43,20 @@ TEST(EmulatorSettingsRanges, BoundsAreTakenAndAStepBeyondIsRefusedNamingTheRange
          "frame number is not a number from 1 to 1000000", "1 to 1000000"},
         {{"bitflip=0", "bitflip=0xFFFFFF,flash=16M"}, {"bitflip=0x1000000", "bitflip=0x100000000"},
          "not a flash offset from 0 to 0xFFFFFF", "0 to 0xFFFFFF"},
+        {{"count=1", "count=16"}, {"count=0", "count=17"}, "not a number of gamepads from 1 to 16", "1 to 16"},
+        {{"model=1@1", "count=16,drop=write@3@16"}, {"model=1@0", "count=16,drop=write@3@17"},
+         "gamepad is not a number from 1 to 16", "1 to 16"},
     };
     const std::string help = EmulatorSettingsHelp();
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.error);
         for (const std::string& text : c.taken) {
-            const SettingsParseResult result = ParseEmulatorSettings(text);
-            EXPECT_TRUE(result.settings) << text << ": " << result.error;
+            const GamepadsParseResult result = ParseEmulatedGamepads(text);
+            EXPECT_FALSE(result.gamepads.empty()) << text << ": " << result.error;
         }
         for (const std::string& text : c.refused) {
-            const SettingsParseResult result = ParseEmulatorSettings(text);
-            EXPECT_FALSE(result.settings) << text;
+            const GamepadsParseResult result = ParseEmulatedGamepads(text);
+            EXPECT_TRUE(result.gamepads.empty()) << text;
             EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
         }
         EXPECT_NE(help.find(c.range), std::string::npos) << help;
