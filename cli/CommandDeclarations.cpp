@@ -13,6 +13,8 @@ constexpr emulator::DecimalRange WAIT_SECONDS{0, 86'400};
 // A sample larger than the largest emulated flash would never fit.
 constexpr emulator::NumberRange SAMPLE_BYTES{1, emulator::MAX_FLASH_BYTES, emulator::NumberForm::Size};
 constexpr emulator::NumberRange SAMPLE_MODEL{0, 0xFFFFFFFF, emulator::NumberForm::Hex};
+// A USB bus holds at most 127 devices.
+constexpr emulator::NumberRange GAMEPAD_COUNT{1, 127, emulator::NumberForm::Decimal};
 
 std::string Quoted(const std::string& text)
 {
@@ -55,8 +57,8 @@ OptionDeclaration Simulate()
     option.valueOptional = true;
     option.help = "use the built-in emulated gamepad instead of USB";
     option.apply = [](Options& options, const std::string& settings) {
-        const auto parsed = emulator::ParseEmulatorSettings(settings);
-        if (!parsed.settings)
+        const auto parsed = emulator::ParseEmulatedGamepads(settings);
+        if (parsed.gamepads.empty())
             return parsed.error;
         options.simulate = settings;
         return std::string();
@@ -83,8 +85,8 @@ OptionDeclaration Wait()
     option.value = "SECONDS";
     option.valueOptional = true;
     option.defaultValue = emulator::DecimalText(DEFAULT_WAIT_SECONDS);
-    option.help = "wait for the gamepad, " + emulator::RangeText(WAIT_SECONDS) + " s (default " +
-                  option.defaultValue + ")";
+    option.help = "wait for the gamepad (with --all: for one, or for --count), " +
+                  emulator::RangeText(WAIT_SECONDS) + " s (default " + option.defaultValue + ")";
     option.apply = [](Options& options, const std::string& text) {
         options.waitSeconds = emulator::ParseInRange(text, WAIT_SECONDS);
         if (!options.waitSeconds)
@@ -114,6 +116,47 @@ OptionDeclaration Number(std::string name, std::string value, const emulator::Nu
     return option;
 }
 
+OptionDeclaration Device()
+{
+    OptionDeclaration option;
+    option.name = "--device";
+    option.value = "PATH";
+    option.help = "use the gamepad at PATH (see 'korvan-flash list'); again for more gamepads";
+    option.repeatable = true;
+    option.apply = [](Options& options, const std::string& path) {
+        options.devices.push_back(path);
+        return std::string();
+    };
+    option.excludes = {"--simulate"};
+    return option;
+}
+
+OptionDeclaration All()
+{
+    OptionDeclaration option = Flag("--all", "", "update every gamepad in update mode at once, each on its own",
+                                    [](Options& o) { o.all = true; });
+    option.excludes = {"--device"};
+    return option;
+}
+
+OptionDeclaration Count()
+{
+    OptionDeclaration option;
+    option.name = "--count";
+    option.value = "N";
+    option.help = "with --all: the number of gamepads to update, " + emulator::RangeText(GAMEPAD_COUNT) +
+                  "; fewer found is an error";
+    option.apply = [](Options& options, const std::string& text) {
+        const auto number = emulator::ParseInRange(text, GAMEPAD_COUNT);
+        if (!number)
+            return Quoted(text) + " is not a number of gamepads from " + emulator::RangeText(GAMEPAD_COUNT);
+        options.count = static_cast<std::uint32_t>(*number);
+        return std::string();
+    };
+    option.needs = {"--all"};
+    return option;
+}
+
 std::vector<CommandDeclaration> Declare()
 {
     const std::string commandNotes = std::string(UPDATE_MODE_HELP);
@@ -130,14 +173,7 @@ std::vector<CommandDeclaration> Declare()
          "Checks FILE, finds the gamepad in update mode, erases and writes its flash,\n"
          "verifies every written region and ends the update. Nothing is sent to the\n"
          "gamepad when the file is unusable.",
-         {Simulate(),
-          [] {
-              OptionDeclaration device =
-                  Text("--device", "PATH", "use the gamepad at PATH (see 'korvan-flash list')", &Options::device);
-              device.excludes = {"--simulate"};
-              return device;
-          }(),
-          Wait(),
+         {Simulate(), Device(), All(), Count(), Wait(),
           Json("one JSON object per event line"),
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }),
           Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),
@@ -184,6 +220,7 @@ std::string OptionSynopsis(const OptionDeclaration& option)
     std::string text = option.shortName.empty() ? option.name : option.shortName + ", " + option.name;
     if (option.value.empty())
         return text;
+
     return option.valueOptional ? text + "[=" + option.value + "]" : text + " " + option.value;
 }
 

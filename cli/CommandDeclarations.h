@@ -23,6 +23,8 @@ struct OptionDeclaration {
     // an error, after "NAME: ", when the value is not taken.
     std::function<std::string(Options&, const std::string&)> apply;
     std::vector<std::string> excludes; // options that may not be given with this one
+    std::vector<std::string> needs;    // options without which this one means nothing
+    bool repeatable = false;           // each use adds a value; otherwise the last one counts
 };
 
 struct CommandDeclaration {
@@ -61,6 +63,8 @@ inline constexpr std::string_view EXIT_STATUS_HELP = R"(Exit status:
   6  a gamepad was found but there is no permission to open it
   7  a file the command writes (sample, --trace) cannot be written
   130  interrupted by Ctrl-C or a termination request
+With several gamepads, the status is 0 only when every one was updated;
+otherwise it is the worst of their outcomes, in the order 130, 1, 4, 6, 5.
 )";
 
 } // namespace cli

@@ -36,7 +36,9 @@ CLI::Option* AddOption(CLI::App& app, const OptionDeclaration& option)
     const std::string names = option.shortName.empty() ? option.name : option.shortName + "," + option.name;
     if (option.value.empty())
         return app.add_flag(names, option.help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    CLI::Option* added = app.add_option(names, option.help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* added = app.add_option(names, option.help)
+                             ->multi_option_policy(option.repeatable ? CLI::MultiOptionPolicy::TakeAll
+                                                                     : CLI::MultiOptionPolicy::TakeLast);
     // An optional value is taken from "--name=VALUE", or from the next
     // argument as long as FILE still has one left for it.
     if (option.valueOptional)
@@ -56,6 +58,23 @@ std::string RefusedOption(const std::string& argument, const CommandDeclaration&
     return "unknown option " + name;
 }
 
+bool Given(const CommandParser& parser, const std::string& name)
+{
+    const auto option = std::find_if(parser.options.begin(), parser.options.end(),
+                                     [&](const auto& o) { return o.first->name == name; });
+    return option != parser.options.end() && option->second->count() > 0;
+}
+
+// The values an option was given: one for most, each use's for a repeatable one.
+std::vector<std::string> ValuesOf(const OptionDeclaration& declaration, const CLI::Option& option)
+{
+    if (declaration.value.empty())
+        return {std::string()};
+    if (declaration.repeatable)
+        return option.results();
+    return {option.as<std::string>()};
+}
+
 // Applies what the command's options were given, in declaration order.
 std::string ApplyOptions(const CommandParser& parser, Options& options)
 {
@@ -67,17 +86,18 @@ std::string ApplyOptions(const CommandParser& parser, Options& options)
         if (declaration->value.empty() &&
             std::any_of(results.begin(), results.end(), [](const std::string& r) { return r != "true"; }))
             return declaration->name + " takes no value";
-        const std::string value = declaration->value.empty() ? std::string() : option->as<std::string>();
-        if (!declaration->value.empty() && !declaration->valueOptional && value.empty())
-            return declaration->name + " needs a value";
-        if (std::string error = declaration->apply(options, value); !error.empty())
-            return declaration->name + ": " + error;
-        for (const std::string& excluded : declaration->excludes) {
-            const auto other = std::find_if(parser.options.begin(), parser.options.end(),
-                                            [&](const auto& o) { return o.first->name == excluded; });
-            if (other != parser.options.end() && other->second->count() > 0)
-                return declaration->name + " and " + excluded + " exclude each other";
+        for (const std::string& value : ValuesOf(*declaration, *option)) {
+            if (!declaration->value.empty() && !declaration->valueOptional && value.empty())
+                return declaration->name + " needs a value";
+            if (std::string error = declaration->apply(options, value); !error.empty())
+                return declaration->name + ": " + error;
         }
+        for (const std::string& excluded : declaration->excludes)
+            if (Given(parser, excluded))
+                return declaration->name + " and " + excluded + " exclude each other";
+        for (const std::string& needed : declaration->needs)
+            if (!Given(parser, needed))
+                return declaration->name + " goes with " + needed;
     }
     return {};
 }

@@ -17,7 +17,9 @@ struct Options {
     std::optional<Command> helpFor; // "help CMD" or "CMD --help"
     std::string file;
     std::optional<std::string> simulate; // emulated gamepad settings; "" for the defaults
-    std::optional<std::string> device;
+    std::vector<std::string> devices; // --device, as often as given
+    bool all = false;                  // --all: every gamepad in update mode
+    std::optional<std::uint32_t> count; // --count: how many --all expects
     std::optional<double> waitSeconds;
     OutputStyle output = OutputStyle::Human;
     bool verbose = false;
@@ -25,6 +27,9 @@ struct Options {
     std::uint32_t sampleBytes = 256 * 1024;
     std::uint32_t sampleModel = 0x1C41;
     bool force = false; // sample: overwrite an existing FILE
+
+    // Several gamepads are updated at once, each on its own thread.
+    bool SeveralGamepads() const { return all || devices.size() > 1; }
 };
 
 inline constexpr double DEFAULT_WAIT_SECONDS = 60;

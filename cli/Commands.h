@@ -8,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
+#include "platform/hid/HidBackend.h"
 
 namespace cli {
 
@@ -19,6 +20,9 @@ struct Console {
     std::FILE* err = stderr;
     bool terminal = false;
     std::function<bool()> interrupted = [] { return false; };
+    // The HID devices to use instead of the system's; set by tests that
+    // look at the devices afterwards.
+    platform::hid::HidBackend* hidDevices = nullptr;
 };
 
 // Parses the arguments (without the program name) and runs the command.

@@ -19,11 +19,6 @@ const char* const NO_GAMEPAD_HINT =
 
 namespace {
 
-std::string NoPermission(const std::string& path)
-{
-    return "The gamepad at " + path + " cannot be opened: permission denied. " + platform::hid::PermissionHint();
-}
-
 // Wakes a waiting search when a device comes or goes.
 class ArrivalWaiter final : public platform::hid::DeviceEventTarget {
 public:
@@ -72,30 +67,45 @@ FoundGamepad Failure(ExitStatus status, std::string message)
 FoundGamepad Select(GamepadConnection& connection, const Options& options)
 {
     GamepadChannel& hid = connection.Hid();
-    if (options.device) {
-        if (hid.SelectDevice(*options.device))
-            return {};
-        switch (connection.Backend().Open(*options.device, Access::ReadWrite).error) {
-        case OpenError::PermissionDenied:
-            return Failure(ExitStatus::NoPermission, NoPermission(*options.device));
-        case OpenError::None:
-            return Failure(ExitStatus::NoGamepad, *options.device + " is not the gamepad in update mode.");
-        default:
-            return Failure(ExitStatus::NoGamepad, "No device at " + *options.device + ". " + NO_GAMEPAD_HINT);
-        }
-    }
+    if (!options.devices.empty())
+        return SelectGamepadAt(hid, connection.Backend(), options.devices.front());
     std::unique_ptr<platform::hid::HidHandle> probe;
     if (hid.FindDevice(probe))
         return {};
     if (const auto denied = DeniedGamepad(connection.Backend()))
-        return Failure(ExitStatus::NoPermission, NoPermission(*denied));
+        return Failure(ExitStatus::NoPermission, NoPermissionMessage(*denied));
     return Failure(ExitStatus::NoGamepad, NO_GAMEPAD_HINT);
 }
 
-} // namespace
+// Every interface that is the gamepad in update mode, and those carrying its
+// IDs that the system does not let us open.
+FoundGamepads SelectAll(GamepadConnection& connection, const Options& options)
+{
+    FoundGamepads found;
+    GamepadChannel probe(connection.Backend(), connection.Debug());
+    for (const auto& candidate : connection.Backend().ListInterfaces()) {
+        if (probe.SelectDevice(candidate.path))
+            found.paths.push_back(candidate.path);
+        else if (IsTargetDevice(candidate.knownIds) &&
+                 connection.Backend().Open(candidate.path, Access::ReadWrite).error == OpenError::PermissionDenied)
+            found.denied.push_back(candidate.path);
+    }
+    const std::size_t present = found.paths.size() + found.denied.size();
+    const std::size_t expected = options.count.value_or(1);
+    if (present >= expected)
+        return found;
+    found.status = ExitStatus::NoGamepad;
+    found.message = present == 0 ? NO_GAMEPAD_HINT
+                                 : "Found " + std::to_string(present) + " of the " + std::to_string(expected) +
+                                       " gamepads expected (--count); none was updated.";
+    return found;
+}
 
-FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
-                         const std::function<bool()>& interrupted)
+// Repeats `attempt` while it finds no gamepad and the wait (--wait) lasts.
+// Ends early with Interrupted once `interrupted` says so.
+template <typename Found>
+Found WaitWhileMissing(GamepadConnection& connection, const Options& options,
+                       const std::function<bool()>& interrupted, const std::function<Found()>& attempt)
 {
     ArrivalWaiter waiter;
     const auto subscription = options.waitSeconds ? connection.Backend().Subscribe(waiter) : nullptr;
@@ -103,28 +113,54 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
         std::chrono::steady_clock::now() +
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(options.waitSeconds.value_or(0)));
-    FoundGamepad found = Select(connection, options);
+    Found found = attempt();
     while (found.status == ExitStatus::NoGamepad && std::chrono::steady_clock::now() < deadline) {
-        if (interrupted())
-            return Failure(ExitStatus::Interrupted, "Interrupted while waiting for the gamepad; nothing was written.");
+        if (interrupted()) {
+            Found stopped;
+            stopped.status = ExitStatus::Interrupted;
+            stopped.message = "Interrupted while waiting for the gamepad; nothing was written.";
+            return stopped;
+        }
         waiter.WaitUntil(deadline);
-        found = Select(connection, options);
+        found = attempt();
     }
-    if (found.status != ExitStatus::Updated) {
-        if (found.status == ExitStatus::NoGamepad && options.waitSeconds)
-            found.message = "Waited " + std::to_string(static_cast<int>(*options.waitSeconds)) + " s. " + found.message;
-        return found;
-    }
+    if (found.status == ExitStatus::NoGamepad && options.waitSeconds)
+        found.message = "Waited " + std::to_string(static_cast<int>(*options.waitSeconds)) + " s. " + found.message;
+    return found;
+}
 
-    GamepadChannel& hid = connection.Hid();
+} // namespace
+
+std::string NoPermissionMessage(const std::string& path)
+{
+    return "The gamepad at " + path + " cannot be opened: permission denied. " + platform::hid::PermissionHint();
+}
+
+FoundGamepad SelectGamepadAt(GamepadChannel& hid, platform::hid::HidBackend& backend, const std::string& path)
+{
+    if (hid.SelectDevice(path))
+        return {};
+    switch (backend.Open(path, Access::ReadWrite).error) {
+    case OpenError::PermissionDenied:
+        return Failure(ExitStatus::NoPermission, NoPermissionMessage(path));
+    case OpenError::None:
+        return Failure(ExitStatus::NoGamepad, path + " is not the gamepad in update mode.");
+    default:
+        return Failure(ExitStatus::NoGamepad, "No device at " + path + ". " + NO_GAMEPAD_HINT);
+    }
+}
+
+FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, platform::hid::HidBackend& backend)
+{
+    FoundGamepad found;
     found.path = hid.DevicePath();
     if (!hid.OpenDevice()) {
-        if (connection.Backend().Open(found.path, Access::WriteOnly).error == OpenError::PermissionDenied)
-            return Failure(ExitStatus::NoPermission, NoPermission(found.path));
+        if (backend.Open(found.path, Access::WriteOnly).error == OpenError::PermissionDenied)
+            return Failure(ExitStatus::NoPermission, NoPermissionMessage(found.path));
         return Failure(ExitStatus::NoGamepad, "The gamepad at " + found.path + " went away while it was opened. " +
                                                   NO_GAMEPAD_HINT);
     }
-    const auto model = QueryModelCode(connection.Protocol(), MODEL_QUERY_ATTEMPTS);
+    const auto model = QueryModelCode(protocol, MODEL_QUERY_ATTEMPTS);
     if (!model)
         return Failure(ExitStatus::DeviceFailed,
                        "The gamepad at " + found.path +
@@ -134,6 +170,30 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
                                                   ", which this updater does not support.");
     found.model = *model;
     return found;
+}
+
+FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
+                         const std::function<bool()>& interrupted)
+{
+    const FoundGamepad found = WaitWhileMissing<FoundGamepad>(connection, options, interrupted,
+                                                              [&] { return Select(connection, options); });
+    if (found.status != ExitStatus::Updated)
+        return found;
+    return OpenSelectedGamepad(connection.Hid(), connection.Protocol(), connection.Backend());
+}
+
+FoundGamepads FindGamepads(GamepadConnection& connection, const Options& options,
+                           const std::function<bool()>& interrupted)
+{
+    if (!options.all) {
+        // The paths given: each is tried, and reports its own failure, when
+        // its update starts.
+        FoundGamepads given;
+        given.paths = options.devices;
+        return given;
+    }
+    return WaitWhileMissing<FoundGamepads>(connection, options, interrupted,
+                                           [&] { return SelectAll(connection, options); });
 }
 
 std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)

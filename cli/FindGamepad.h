@@ -29,6 +29,28 @@ struct FoundGamepad {
 FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
                          const std::function<bool()>& interrupted);
 
+// "The gamepad at PATH cannot be opened: permission denied." and the remedy.
+std::string NoPermissionMessage(const std::string& path);
+
+// Selects the gamepad at `path` for the channel; Updated when it is there.
+FoundGamepad SelectGamepadAt(GamepadChannel& hid, platform::hid::HidBackend& backend, const std::string& path);
+
+// Opens the gamepad a channel has selected and asks its model code.
+FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, platform::hid::HidBackend& backend);
+
+struct FoundGamepads {
+    ExitStatus status = ExitStatus::Updated; // Updated: there are gamepads to update
+    std::string message;                     // one line otherwise
+    std::vector<std::string> paths;          // to update, in the system's order
+    std::vector<std::string> denied;         // the gamepad's IDs, but not ours to open
+};
+
+// The gamepads of an update of several: with --all every gamepad in update
+// mode, waiting (--wait) for one or for --count of them; otherwise the
+// paths given with --device.
+FoundGamepads FindGamepads(GamepadConnection& connection, const Options& options,
+                           const std::function<bool()>& interrupted);
+
 struct GamepadListing {
     std::string path;
     std::optional<std::uint16_t> model; // nothing: it did not answer

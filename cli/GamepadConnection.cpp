@@ -9,14 +9,16 @@
 
 namespace cli {
 
-std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, ConnectionFailure& failure)
+std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, ConnectionFailure& failure,
+                                                             platform::hid::HidBackend* devices)
 {
     std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
     if (options.simulate) {
         connection->m_emulated = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
-        const auto parsed = emulator::ParseEmulatorSettings(*options.simulate);
-        emulator::PlugGamepad(*connection->m_emulated, parsed.settings.value());
+        emulator::PlugGamepads(*connection->m_emulated, emulator::ParseEmulatedGamepads(*options.simulate).gamepads);
         connection->m_backend = connection->m_emulated.get();
+    } else if (devices) {
+        connection->m_backend = devices;
     } else {
         connection->m_system = MakeSystemHidBackend();
         if (!connection->m_system) {

@@ -1,7 +1,8 @@
 #pragma once
 // The HID side of one korvan-flash run: the system's HID devices or the
-// emulated gamepad, an optional transcript of the reports, and the channel
-// with the protocol on top.
+// emulated gamepads, an optional transcript of the reports, and a channel
+// with the protocol on top. Several gamepads updated at once each get a
+// channel of their own on the same backend.
 
 #include <cstdio>
 #include <memory>
@@ -26,10 +27,13 @@ struct ConnectionFailure {
 
 class GamepadConnection {
 public:
-    // Null with `failure` set when the run cannot start.
-    static std::unique_ptr<GamepadConnection> Create(const Options& options, ConnectionFailure& failure);
+    // Null with `failure` set when the run cannot start. `devices`, when
+    // given, stands in for the system's HID devices.
+    static std::unique_ptr<GamepadConnection> Create(const Options& options, ConnectionFailure& failure,
+                                                     platform::hid::HidBackend* devices = nullptr);
 
     platform::hid::HidBackend& Backend() { return *m_backend; }
+    platform::sys::DebugOutput& Debug() { return *m_debugOutput; }
     GamepadChannel& Hid() { return *m_hid; }
     UpdateProtocol& Protocol() { return *m_protocol; }
 

@@ -81,4 +81,16 @@ void ProgressBar::End()
     m_lastPercent = NONE;
 }
 
+std::string WriteRateMeter::Text(std::uint32_t written, std::uint32_t total) const
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    if (written == 0 || seconds <= 0)
+        return {};
+    const double rate = written / seconds;
+    const auto left = static_cast<unsigned>((total - written) / rate + 0.5);
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.1f KiB/s  %u:%02u left", rate / 1024, left / 60, left % 60);
+    return text;
+}
+
 } // namespace cli

@@ -42,4 +42,16 @@ private:
     Clock::time_point m_lastDraw{};
 };
 
+// The write rate and the time left, as a progress line shows them.
+class WriteRateMeter {
+public:
+    // Writing starts now.
+    void Start() { m_start = std::chrono::steady_clock::now(); }
+    // "  12.3 KiB/s  0:42 left"; empty before anything is written.
+    std::string Text(std::uint32_t written, std::uint32_t total) const;
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
 } // namespace cli

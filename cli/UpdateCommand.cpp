@@ -1,47 +1,154 @@
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <thread>
 
 #include "cli/Commands.h"
 #include "cli/FindGamepad.h"
+#include "cli/GamepadsOutput.h"
 #include "cli/HexText.h"
 #include "cli/ImageCheck.h"
 #include "cli/UpdateMessages.h"
 #include "cli/UpdateOutput.h"
+#include "platform/sys/Terminal.h"
 #include "update/FlashUpdate.h"
 
 namespace cli {
+
+namespace {
+
+// The image, checked once before any gamepad is touched; a synthetic sample
+// is for the emulated gamepad only.
+ImageCheck CheckImageForUpdate(const Options& options, FirmwareFile& image)
+{
+    ImageCheck check = CheckImage(options.file, image);
+    if (check.Usable() && check.sample && !options.simulate) {
+        check.status = ExitStatus::FileRefused;
+        check.problem = options.file + " is a synthetic sample for --simulate, not firmware; it is never written to "
+                                       "a real gamepad.";
+    }
+    return check;
+}
+
+std::string ImageNotice(const Options& options, const ImageCheck& check)
+{
+    return "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
+           std::to_string(check.header.fileContent) + " bytes.";
+}
+
+std::string GamepadNotice(const FoundGamepad& gamepad)
+{
+    return "Gamepad at " + gamepad.path + ", model " + HexText(gamepad.model) + ".";
+}
+
+// The outcome that counts for the exit status of several, worst first: an
+// interruption, a gamepad left without complete firmware, an image that does
+// not fit, a gamepad not ours to open, one not there.
+int Severity(ExitStatus status)
+{
+    constexpr std::array WORST_FIRST{ExitStatus::Interrupted, ExitStatus::DeviceFailed, ExitStatus::FileRefused,
+                                     ExitStatus::NoPermission, ExitStatus::NoGamepad};
+    const auto found = std::find(WORST_FIRST.begin(), WORST_FIRST.end(), status);
+    return static_cast<int>(WORST_FIRST.end() - found);
+}
+
+ExitStatus WorstOf(const std::vector<GamepadOutcome>& outcomes)
+{
+    ExitStatus worst = ExitStatus::Updated;
+    for (const GamepadOutcome& outcome : outcomes)
+        if (Severity(outcome.status) > Severity(worst))
+            worst = outcome.status;
+    return worst;
+}
+
+// One of several gamepads, on its own thread: a channel, a protocol and a
+// reader of the image of its own; nothing it does waits for the others.
+GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::string& path, const FirmwareFile& image,
+                                  const zr_firmware_header& header, UpdateOutput& output,
+                                  const std::function<bool()>& interrupted)
+{
+    GamepadChannel channel(connection.Backend(), connection.Debug());
+    UpdateProtocol protocol(channel);
+    FoundGamepad found = SelectGamepadAt(channel, connection.Backend(), path);
+    if (found.status == ExitStatus::Updated)
+        found = OpenSelectedGamepad(channel, protocol, connection.Backend());
+    if (found.status != ExitStatus::Updated) {
+        output.Error(found.status, found.message);
+        return {path, found.status, found.message};
+    }
+    output.Notice("gamepad", "Found, model " + HexText(found.model) + ".");
+    FirmwareFile reader;
+    reader.OpenShared(image);
+    FlashUpdate update(protocol, output, interrupted);
+    const UpdateReport report = update.Run(reader, header);
+    return {path, ExitStatusOf(report), MessageOf(report)};
+}
+
+ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateOutput& output,
+                         GamepadConnection& connection, const FirmwareFile& image, const ImageCheck& check)
+{
+    const FoundGamepads found = FindGamepads(connection, options, console.interrupted);
+    if (found.status != ExitStatus::Updated) {
+        output.Error(found.status, found.message);
+        return found.status;
+    }
+    output.Notice("image", ImageNotice(options, check));
+
+    std::vector<std::string> paths = found.paths;
+    paths.insert(paths.end(), found.denied.begin(), found.denied.end());
+    const auto outputs = MakeGamepadsOutput(options.output, console.terminal && platform::sys::AcceptsCursorMoves(console.out),
+                                            console.out, console.err, paths);
+    std::vector<GamepadOutcome> outcomes(paths.size());
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t index = 0; index < found.paths.size(); ++index)
+            workers.emplace_back([&, index] {
+                outcomes[index] = UpdateOneOfSeveral(connection, paths[index], image, check.header,
+                                                     outputs->Of(index), console.interrupted);
+            });
+        for (std::size_t index = found.paths.size(); index < paths.size(); ++index) {
+            const std::string message = NoPermissionMessage(paths[index]);
+            outputs->Of(index).Error(ExitStatus::NoPermission, message);
+            outcomes[index] = {paths[index], ExitStatus::NoPermission, message};
+        }
+    }
+    const ExitStatus status = WorstOf(outcomes);
+    outputs->Summary(outcomes, status);
+    return status;
+}
+
+} // namespace
 
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
     const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
     FirmwareFile image;
-    const ImageCheck check = CheckImage(options.file, image);
+    const ImageCheck check = CheckImageForUpdate(options, image);
     if (!check.Usable()) {
         output->Error(check.status, check.problem);
         return check.status;
     }
-    if (check.sample && !options.simulate) {
-        output->Error(ExitStatus::FileRefused, options.file +
-                                                   " is a synthetic sample for --simulate, not firmware; it is "
-                                                   "never written to a real gamepad.");
-        return ExitStatus::FileRefused;
-    }
 
     ConnectionFailure failure;
-    const auto connection = GamepadConnection::Create(options, failure);
+    const auto connection = GamepadConnection::Create(options, failure, console.hidDevices);
     if (!connection) {
         output->Error(failure.status, failure.message);
         return failure.status;
     }
     if (options.waitSeconds)
-        output->Notice("waiting", "Waiting for the gamepad in update mode...");
+        output->Notice("waiting", options.count ? "Waiting for " + std::to_string(*options.count) +
+                                                      " gamepads in update mode..."
+                                                : "Waiting for the gamepad in update mode...");
+    if (options.SeveralGamepads())
+        return UpdateSeveral(options, console, *output, *connection, image, check);
+
     const FoundGamepad gamepad = FindGamepad(*connection, options, console.interrupted);
     if (gamepad.status != ExitStatus::Updated) {
         output->Error(gamepad.status, gamepad.message);
         return gamepad.status;
     }
-    output->Notice("gamepad", "Gamepad at " + gamepad.path + ", model " + HexText(gamepad.model) + ".");
-    output->Notice("image", "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
-                                std::to_string(check.header.fileContent) + " bytes.");
+    output->Notice("gamepad", GamepadNotice(gamepad));
+    output->Notice("image", ImageNotice(options, check));
 
     FlashUpdate update(connection->Protocol(), *output, console.interrupted);
     return ExitStatusOf(update.Run(image, check.header));

@@ -106,6 +106,13 @@ std::string_view NameOf(UpdateStep step)
     return "updating";
 }
 
+std::string StepLine(UpdateStep step)
+{
+    std::string line(NameOf(step));
+    line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    return line + (step == UpdateStep::End ? " (the gamepad restarts in 2 s)..." : "...");
+}
+
 std::string_view IdOf(UpdateStep step)
 {
     switch (step) {

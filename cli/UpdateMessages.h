@@ -13,6 +13,8 @@ ExitStatus ExitStatusOf(const UpdateReport& report);
 // One line: what happened and what to do.
 std::string MessageOf(const UpdateReport& report);
 std::string_view NameOf(UpdateStep step);
+// "Erasing...": the line that tells a step has started.
+std::string StepLine(UpdateStep step);
 // Identifiers for machine-readable output ("verify-body"), never reworded;
 // the problems' and outcomes' names are such identifiers already.
 std::string_view IdOf(UpdateStep step);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Json.h"
+#include "cli/OutputLines.h"
 #include "cli/ProgressBar.h"
 #include "cli/UpdateMessages.h"
 #include "platform/sys/Terminal.h"
@@ -13,23 +14,12 @@ namespace cli {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void PrintLine(std::FILE* stream, std::string_view text)
-{
-    std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(stream);
-}
-
-std::string ErrorLine(std::string_view message)
-{
-    return "korvan-flash: " + std::string(message);
-}
-
 class HumanOutput final : public UpdateOutput {
 public:
-    // Quiet: no bar at all, so nothing is formatted for one.
-    HumanOutput(bool terminal, bool quiet, std::FILE* out, std::FILE* err) : m_out(out), m_err(err)
+    // Quiet: no bar at all, so nothing is formatted for one. A device's
+    // lines start with its path, so that several gamepads' lines read apart.
+    HumanOutput(bool terminal, bool quiet, std::FILE* out, std::FILE* err, const std::string& device)
+        : m_out(out), m_err(err), m_prefix(device.empty() ? std::string() : device + ": ")
     {
         if (!quiet)
             m_bar.emplace(out, terminal, [out] { return platform::sys::TerminalColumns(out); });
@@ -40,7 +30,7 @@ public:
     void Error(ExitStatus, std::string_view message) override
     {
         EndBar();
-        PrintLine(m_err, ErrorLine(message));
+        PrintLine(m_err, ErrorLine(m_prefix + std::string(message)));
     }
 
     void OnStep(UpdateStep step) override
@@ -50,12 +40,9 @@ public:
         case UpdateStep::Write:
         case UpdateStep::VerifyBody:
         case UpdateStep::SaveHead:
-        case UpdateStep::End: {
-            std::string line(NameOf(step));
-            line[0] = static_cast<char>(line[0] - 'a' + 'A');
-            Say(line + (step == UpdateStep::End ? " (the gamepad restarts in 2 s)..." : "..."));
+        case UpdateStep::End:
+            Say(StepLine(step));
             break;
-        }
         default:
             break;
         }
@@ -64,7 +51,7 @@ public:
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
         if (m_bar)
-            m_bar->Show("Erased", done * 100ull / count, done == count,
+            m_bar->Show(m_prefix + "Erased", done * 100ull / count, done == count,
                         [&] { return std::to_string(done) + "/" + std::to_string(count) + " blocks"; });
     }
 
@@ -73,8 +60,8 @@ public:
         if (!m_bar)
             return;
         if (written == 0)
-            m_writeStart = Clock::now();
-        m_bar->Show("Written", position, written == total, [&] { return WriteRate(written, total); });
+            m_rate.Start();
+        m_bar->Show(m_prefix + "Written", position, written == total, [&] { return m_rate.Text(written, total); });
     }
 
     void OnFinished(const UpdateReport& report) override
@@ -83,7 +70,7 @@ public:
         if (report.outcome == UpdateOutcome::Succeeded)
             Say(MessageOf(report));
         else
-            PrintLine(m_err, ErrorLine(MessageOf(report)));
+            PrintLine(m_err, ErrorLine(m_prefix + MessageOf(report)));
     }
 
 private:
@@ -92,7 +79,7 @@ private:
         if (!m_bar)
             return;
         EndBar();
-        PrintLine(m_out, text);
+        PrintLine(m_out, m_prefix + std::string(text));
     }
 
     void EndBar()
@@ -101,54 +88,47 @@ private:
             m_bar->End();
     }
 
-    std::string WriteRate(std::uint32_t written, std::uint32_t total) const
-    {
-        const double seconds = std::chrono::duration<double>(Clock::now() - m_writeStart).count();
-        if (written == 0 || seconds <= 0)
-            return {};
-        const double rate = written / seconds;
-        const auto left = static_cast<unsigned>((total - written) / rate + 0.5);
-        char text[64];
-        std::snprintf(text, sizeof text, "%7.1f KiB/s  %u:%02u left", rate / 1024, left / 60, left % 60);
-        return text;
-    }
-
     std::FILE* const m_out;
     std::FILE* const m_err;
+    const std::string m_prefix;
     std::optional<ProgressBar> m_bar; // none when quiet
-    Clock::time_point m_writeStart = Clock::now();
+    WriteRateMeter m_rate;
 };
 
 class JsonOutput final : public UpdateOutput {
 public:
-    JsonOutput(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
+    // Each event of a device's output names the device.
+    JsonOutput(std::FILE* out, std::FILE* err, std::string device)
+        : m_out(out), m_err(err), m_device(std::move(device))
+    {
+    }
 
     void Notice(std::string_view event, std::string_view text) override
     {
-        JsonObject object = JsonEvent(event);
+        JsonObject object = Event(event);
         object["message"] = std::string(text);
         Emit(object);
     }
 
     void Error(ExitStatus status, std::string_view message) override
     {
-        JsonObject object = JsonEvent("error");
+        JsonObject object = Event("error");
         object["exitStatus"] = ExitCode(status);
         object["message"] = std::string(message);
         Emit(object);
-        PrintLine(m_err, ErrorLine(message));
+        PrintLine(m_err, ErrorLine(Prefixed(message)));
     }
 
     void OnStep(UpdateStep step) override
     {
-        JsonObject object = JsonEvent("step");
+        JsonObject object = Event("step");
         object["step"] = IdOf(step);
         Emit(object);
     }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
-        JsonObject object = JsonEvent("erased");
+        JsonObject object = Event("erased");
         object["blocks"] = done;
         object["of"] = count;
         Emit(object);
@@ -162,7 +142,7 @@ public:
         if (position == m_lastPosition)
             return;
         m_lastPosition = position;
-        JsonObject object = JsonEvent("progress");
+        JsonObject object = Event("progress");
         object["percent"] = position;
         object["bytes"] = written;
         object["of"] = total;
@@ -171,14 +151,14 @@ public:
 
     void OnVerified(std::uint32_t regionOffset) override
     {
-        JsonObject object = JsonEvent("verified");
+        JsonObject object = Event("verified");
         object["regionOffset"] = regionOffset;
         Emit(object);
     }
 
     void OnFinished(const UpdateReport& report) override
     {
-        JsonObject object = JsonEvent("finished");
+        JsonObject object = Event("finished");
         object["outcome"] = NameOf(report.outcome);
         object["exitStatus"] = ExitCode(ExitStatusOf(report));
         object["problem"] = NameOf(report.problem);
@@ -196,24 +176,39 @@ public:
         object["message"] = MessageOf(report);
         Emit(object);
         if (report.outcome != UpdateOutcome::Succeeded)
-            PrintLine(m_err, ErrorLine(MessageOf(report)));
+            PrintLine(m_err, ErrorLine(Prefixed(MessageOf(report))));
     }
 
 private:
+    JsonObject Event(std::string_view event) const
+    {
+        JsonObject object = JsonEvent(event);
+        if (!m_device.empty())
+            object["device"] = m_device;
+        return object;
+    }
+
+    std::string Prefixed(std::string_view message) const
+    {
+        return m_device.empty() ? std::string(message) : m_device + ": " + std::string(message);
+    }
+
     void Emit(const JsonObject& object) { PrintLine(m_out, JsonLine(object)); }
 
     std::FILE* const m_out;
     std::FILE* const m_err;
+    const std::string m_device;
     std::uint32_t m_lastPosition = ~0u;
 };
 
 } // namespace
 
-std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err)
+std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err,
+                                               const std::string& device)
 {
     if (style == OutputStyle::Json)
-        return std::make_unique<JsonOutput>(out, err);
-    return std::make_unique<HumanOutput>(terminal, style == OutputStyle::Quiet, out, err);
+        return std::make_unique<JsonOutput>(out, err, device);
+    return std::make_unique<HumanOutput>(terminal, style == OutputStyle::Quiet, out, err, device);
 }
 
 } // namespace cli

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "cli/CommandLine.h"
@@ -21,6 +22,9 @@ public:
 };
 
 // `terminal`: standard output is a terminal, so a bar can be redrawn in place.
-std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err);
+// `device`: the path of one of several gamepads updated at once, named in
+// each line or event; empty when there is one.
+std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err,
+                                               const std::string& device = {});
 
 } // namespace cli

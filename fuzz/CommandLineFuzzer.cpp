@@ -49,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool takesFile = options.command == Command::Info || options.command == Command::Update ||
                            options.command == Command::Sample;
     FuzzCheck(!takesFile || !options.file.empty(), "a command that works on a file names one");
-    FuzzCheck(!(options.device && options.simulate), "a real device and the emulated gamepad exclude each other");
+    FuzzCheck(options.devices.empty() || !options.simulate,
+              "a real device and the emulated gamepad exclude each other");
+    FuzzCheck(!(options.all && !options.devices.empty()), "--all and --device exclude each other");
+    FuzzCheck(!options.count || options.all, "--count goes with --all");
     if (options.simulate)
-        FuzzCheck(emulator::ParseEmulatorSettings(*options.simulate).settings.has_value(),
+        FuzzCheck(!emulator::ParseEmulatedGamepads(*options.simulate).gamepads.empty(),
                   "accepted emulator settings parse");
     if (options.waitSeconds)
         FuzzCheck(std::isfinite(*options.waitSeconds) && *options.waitSeconds >= 0,

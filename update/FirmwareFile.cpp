@@ -5,13 +5,24 @@
 bool FirmwareFile::Open(const std::filesystem::path& path)
 {
     Close();
-    m_lastOpen = m_file.Open(path);
+    auto file = std::make_shared<platform::sys::RegularFile>();
+    m_lastOpen = file->Open(path);
+    if (m_lastOpen.Opened())
+        m_file = std::move(file);
     return m_lastOpen.Opened();
+}
+
+bool FirmwareFile::OpenShared(const FirmwareFile& other)
+{
+    Close();
+    m_file = other.m_file;
+    m_lastOpen = other.m_lastOpen;
+    return IsOpen();
 }
 
 void FirmwareFile::Close()
 {
-    m_file.Close();
+    m_file.reset();
     m_position = 0;
     m_readAheadBytes = 0;
 }
@@ -41,13 +52,13 @@ std::optional<std::size_t> FirmwareFile::Read(std::uint8_t* buffer, std::size_t 
     if (done == length)
         return done;
     if (length - done >= READ_AHEAD_BYTES) {
-        const auto count = m_file.ReadAt(m_position, buffer + done, length - done);
+        const auto count = m_file->ReadAt(m_position, buffer + done, length - done);
         if (!count)
             return std::nullopt;
         m_position += *count;
         return done + *count;
     }
-    const auto count = m_file.ReadAt(m_position, m_readAhead.data(), m_readAhead.size());
+    const auto count = m_file->ReadAt(m_position, m_readAhead.data(), m_readAhead.size());
     m_readAheadOffset = m_position;
     m_readAheadBytes = count.value_or(0);
     if (!count)
@@ -57,7 +68,9 @@ std::optional<std::size_t> FirmwareFile::Read(std::uint8_t* buffer, std::size_t 
 
 std::optional<std::uint64_t> FirmwareFile::Size()
 {
-    return m_file.Size();
+    if (!IsOpen())
+        return std::nullopt;
+    return m_file->Size();
 }
 
 std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/sys/RegularFile.h"
@@ -20,7 +21,12 @@ public:
 
     // Closes any file held before.
     bool Open(const std::filesystem::path& path);
-    bool IsOpen() const { return m_file.IsOpen(); }
+    // Another reader of the file `other` has open, with a position and a
+    // read-ahead of its own: reads are positioned, so readers on several
+    // threads do not disturb each other, and all read the file that was
+    // checked. Closes any file held before.
+    bool OpenShared(const FirmwareFile& other);
+    bool IsOpen() const { return m_file && m_file->IsOpen(); }
     void Close();
     // Why the last Open failed.
     const platform::sys::OpenResult& LastOpenResult() const { return m_lastOpen; }
@@ -39,7 +45,7 @@ private:
 
     std::size_t TakeReadAhead(std::uint8_t* buffer, std::size_t length);
 
-    platform::sys::RegularFile m_file;
+    std::shared_ptr<const platform::sys::RegularFile> m_file;
     platform::sys::OpenResult m_lastOpen;
     std::uint64_t m_position = 0; // where the next read starts
     std::array<std::uint8_t, READ_AHEAD_BYTES> m_readAhead{};

@@ -17,9 +17,14 @@ namespace platform::sys {
 
 namespace {
 
+HANDLE HandleOf(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+}
+
 std::optional<int> AskedColumns(std::FILE* stream)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    const HANDLE handle = HandleOf(stream);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (handle == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(handle, &info))
         return std::nullopt;
@@ -31,9 +36,17 @@ std::optional<int> AskedColumns(std::FILE* stream)
 
 bool IsTerminal(std::FILE* stream)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    const HANDLE handle = HandleOf(stream);
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool AcceptsCursorMoves(std::FILE* stream)
+{
+    const HANDLE handle = HandleOf(stream);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0 &&
+           (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 Utf8Console::Utf8Console()
@@ -41,12 +54,21 @@ Utf8Console::Utf8Console()
     const UINT current = ::GetConsoleOutputCP();
     if (current != 0 && current != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
         m_savedCodePage = current;
+    DWORD mode = 0;
+    const HANDLE output = HandleOf(stdout);
+    if (::GetConsoleMode(output, &mode) &&
+        ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT)) {
+        m_savedMode = mode;
+        m_modeChanged = true;
+    }
 }
 
 Utf8Console::~Utf8Console()
 {
     if (m_savedCodePage != 0)
         ::SetConsoleOutputCP(m_savedCodePage);
+    if (m_modeChanged)
+        ::SetConsoleMode(HandleOf(stdout), static_cast<DWORD>(m_savedMode));
 }
 
 #else
@@ -66,6 +88,11 @@ std::optional<int> AskedColumns(std::FILE* stream)
 bool IsTerminal(std::FILE* stream)
 {
     return ::isatty(::fileno(stream)) != 0;
+}
+
+bool AcceptsCursorMoves(std::FILE* stream)
+{
+    return IsTerminal(stream);
 }
 
 Utf8Console::Utf8Console() = default;

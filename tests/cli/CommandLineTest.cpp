@@ -13,7 +13,7 @@ TEST(CommandLine, ReadsEachCommandsOptions)
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->command, Command::Update);
     EXPECT_EQ(parsed.options->file, "fw.dat");
-    EXPECT_EQ(parsed.options->device, "/dev/hidraw3");
+    EXPECT_EQ(parsed.options->devices, std::vector<std::string>{"/dev/hidraw3"});
     EXPECT_EQ(parsed.options->waitSeconds, 2.5);
     EXPECT_EQ(parsed.options->output, OutputStyle::Json);
     EXPECT_EQ(parsed.options->traceFile, "t.txt");
@@ -36,10 +36,24 @@ TEST(CommandLine, TakesAValueAfterAnEqualsSignOrAsTheNextArgument)
         const auto parsed = ParseCommandLine(arguments);
         ASSERT_TRUE(parsed.options) << parsed.error;
         EXPECT_EQ(parsed.options->file, "fw.dat");
-        EXPECT_EQ(parsed.options->device, "/dev/hidraw3");
+        EXPECT_EQ(parsed.options->devices, std::vector<std::string>{"/dev/hidraw3"});
         EXPECT_EQ(parsed.options->waitSeconds, 5);
         EXPECT_EQ(parsed.options->traceFile, "t.txt");
     }
+}
+
+TEST(CommandLine, DeviceMayBeGivenAgainForMoreGamepads)
+{
+    const auto parsed = ParseCommandLine({"update", "fw.dat", "--device", "/dev/hidraw3", "--device=/dev/hidraw5"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->devices, (std::vector<std::string>{"/dev/hidraw3", "/dev/hidraw5"}));
+    EXPECT_TRUE(parsed.options->SeveralGamepads());
+
+    const auto all = ParseCommandLine({"update", "fw.dat", "--all", "--count", "4", "--wait"});
+    ASSERT_TRUE(all.options) << all.error;
+    EXPECT_TRUE(all.options->all);
+    EXPECT_EQ(all.options->count, 4u);
+    EXPECT_TRUE(all.options->SeveralGamepads());
 }
 
 TEST(CommandLine, AnOptionalValueLeavesTheFileItsArgument)
@@ -125,6 +139,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong)
         {{"update", "a", "--simulate=frame-ms=x"}, "--simulate: \"frame-ms=x\"", "korvan-flash update --help"},
         {{"update", "a", "--simulate", "--device=p"}, "--device and --simulate exclude each other",
          "korvan-flash update --help"},
+        {{"update", "a", "--all", "--device=p"}, "--all and --device exclude each other", "korvan-flash update --help"},
+        {{"update", "a", "--count=2"}, "--count goes with --all", "korvan-flash update --help"},
+        {{"update", "a", "--all", "--count=0"}, "--count: \"0\" is not a number of gamepads from 1 to 127",
+         "korvan-flash update --help"},
+        {{"update", "a", "--all", "--simulate=count=17"}, "--simulate: \"count=17\"", "korvan-flash update --help"},
         {{"sample", "a", "--size=0"}, "--size: \"0\" is not a size", "korvan-flash sample --help"},
         {{"help", "nothing"}, "no help for unknown command \"nothing\"", "korvan-flash help --help"},
     };

@@ -169,6 +169,7 @@ TEST(JsonOutput, EveryLineOfEveryCommandIsAsDocumentedAndEveryDocumentedFieldIsP
         {"update", file, "--simulate=bitflip=0x1800", "--json"},
         {"update", other.Path().string(), "--simulate", "--json"},
         {"update", file + ".missing", "--simulate", "--json"},
+        {"update", file, "--simulate=count=3,mute=write@3@2,access=denied@3", "--all", "--json"},
     };
     for (const auto& arguments : updates)
         ExpectEveryLineDocumented(schema, "update", RunKorvanFlash(arguments), seen);

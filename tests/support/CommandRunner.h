@@ -27,16 +27,17 @@ inline std::string ReadBack(std::FILE* file)
 }
 
 // `interrupted`: whether the user asked the command to stop, asked where
-// stopping is safe.
+// stopping is safe. `hidDevices`: the HID devices instead of the system's.
 inline CommandRun RunKorvanFlash(const std::vector<std::string>& arguments,
-                                 std::function<bool()> interrupted = [] { return false; })
+                                 std::function<bool()> interrupted = [] { return false; },
+                                 platform::hid::HidBackend* hidDevices = nullptr)
 {
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
     std::unique_ptr<std::FILE, Closer> err(std::tmpfile());
-    cli::Console console{out.get(), err.get(), false, std::move(interrupted)};
+    cli::Console console{out.get(), err.get(), false, std::move(interrupted), hidDevices};
     CommandRun run;
     run.status = cli::RunCommandLine(arguments, console);
     run.out = ReadBack(out.get());

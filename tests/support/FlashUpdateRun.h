@@ -68,13 +68,13 @@ inline std::vector<std::uint32_t> RegionsQueried(const emulator::GamepadEmulator
 
 // The flash holds the image from start_offset on, then erased flash up to
 // the end of the last region written.
-inline void ExpectFlashHoldsImage(const SimulatedGamepad& pad, const std::vector<std::uint8_t>& file)
+inline void ExpectFlashHoldsImage(const emulator::GamepadEmulator& gamepad, const std::vector<std::uint8_t>& file)
 {
-    const auto& settings = pad.gamepad->Settings();
+    const auto& settings = gamepad.Settings();
     const std::uint32_t imageBytes = static_cast<std::uint32_t>(file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24);
     const std::uint32_t written = imageBytes - settings.startOffset;
     const std::uint32_t regionEnd = (written + REGION_SIZE - 1) / REGION_SIZE * REGION_SIZE;
-    const auto flash = pad.gamepad->ReadFlash(0, regionEnd);
+    const auto flash = gamepad.ReadFlash(0, regionEnd);
     const auto imageStart = file.begin() + FIRMWARE_HEADER_SIZE + settings.startOffset;
     ASSERT_TRUE(std::equal(imageStart, imageStart + written, flash.begin())) << "image bytes";
     EXPECT_TRUE(std::all_of(flash.begin() + written, flash.end(), [](std::uint8_t b) { return b == 0xFF; }))

@@ -82,7 +82,7 @@ TEST(FaultTable, EveryFaultOnEveryCommandEndsTruthfully)
                 SimulatedGamepad pad(faulty);
                 const Outcome run = RunUpdate(pad, file);
                 if (run.report.outcome == UpdateOutcome::Succeeded) {
-                    ExpectFlashHoldsImage(pad, file);
+                    ExpectFlashHoldsImage(*pad.gamepad, file);
                     continue;
                 }
                 const UpdateEvent& reason = run.report.firstFault.problem != UpdateProblem::None

@@ -33,7 +33,7 @@ TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
         SimulatedGamepad pad(c.settings);
         const Outcome run = RunUpdate(pad, Image(c.imageBytes, c.trailingBytes));
         EXPECT_EQ(run.report.outcome, UpdateOutcome::Succeeded);
-        ExpectFlashHoldsImage(pad, run.file);
+        ExpectFlashHoldsImage(*pad.gamepad, run.file);
         std::vector<std::uint32_t> expectedRegions = c.bodyRegions;
         const std::uint32_t written = c.imageBytes - pad.gamepad->Settings().startOffset;
         for (std::uint32_t head = 0; head < HEAD_REGIONS && head * REGION_SIZE < written; ++head)
@@ -226,7 +226,7 @@ TEST(FlashUpdate, AnUnansweredSaveHeadThatWasCarriedOutStillSucceeds)
     const Outcome run = RunUpdate(pad, Image(3 * 4096));
     EXPECT_EQ(run.report.outcome, UpdateOutcome::Succeeded);
     EXPECT_EQ(RegionsQueried(*pad.gamepad), (std::vector<std::uint32_t>{2, 0, 1}));
-    ExpectFlashHoldsImage(pad, run.file);
+    ExpectFlashHoldsImage(*pad.gamepad, run.file);
 }
 
 TEST(FlashUpdate, AMismatchReportsBothChecksums)

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CommandRunner.h"
+#include "FlashUpdateRun.h"
+#include "ShippedImage.h"
+#include "TempFile.h"
+#include "emulator/PlugGamepad.h"
+#include "platform/hid/emulated/EmulatedHidBackend.h"
+
+namespace cli {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Gamepads on an emulated bus the test keeps, to look at their flash after.
+struct EmulatedBus {
+    explicit EmulatedBus(const std::string& settings)
+        : gamepads(emulator::PlugGamepads(backend, emulator::ParseEmulatedGamepads(settings).gamepads))
+    {
+    }
+
+    platform::hid::emulated::EmulatedHidBackend backend;
+    std::vector<std::shared_ptr<emulator::GamepadEmulator>> gamepads;
+};
+
+// Not a sample: the bus stands in for real gamepads.
+const std::vector<std::uint8_t>& Image()
+{
+    static const auto bytes = ShippedImage(12 * 1024);
+    return bytes;
+}
+
+TEST(UpdateSeveralGamepads, AGamepadFailingMidWriteLeavesTheOthersUpdated)
+{
+    EmulatedBus bus("count=4,mute=write@50@2");
+    TempFile image(Image());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--all"}, {}, &bus.backend);
+
+    EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
+    for (std::size_t index : {0u, 2u, 3u}) {
+        SCOPED_TRACE(index);
+        ExpectFlashHoldsImage(*bus.gamepads[index], Image());
+    }
+    EXPECT_EQ(bus.gamepads[1]->FramesReceived(CMD_END_UPDATE), 0u);
+    EXPECT_TRUE(Contains(run.out, "emulated/korvan-gamepad-2: The gamepad stopped answering while writing the chunk "
+                                  "at flash offset 0x0008CE (chunk 50)"));
+    for (const char* path : {"emulated/korvan-gamepad:", "emulated/korvan-gamepad-3:", "emulated/korvan-gamepad-4:"})
+        EXPECT_TRUE(Contains(run.out, std::string(path) + " Updated successfully.")) << path;
+    EXPECT_TRUE(Contains(run.out, "3 of 4 gamepads updated."));
+    EXPECT_TRUE(Contains(run.err, "korvan-flash: emulated/korvan-gamepad-2: The gamepad stopped answering"));
+}
+
+TEST(UpdateSeveralGamepads, TheExitStatusIsTheWorstOutcome)
+{
+    struct Case {
+        const char* settings;
+        ExitStatus status;
+    };
+    const Case cases[] = {
+        {"count=3", ExitStatus::Updated},
+        {"count=3,access=denied@3", ExitStatus::NoPermission},
+        {"count=3,model=0x1111@2", ExitStatus::NoGamepad},
+        {"count=3,access=denied@3,mute=crc@1@1", ExitStatus::DeviceFailed},
+        {"count=2,flash=8K@2", ExitStatus::FileRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        EmulatedBus bus(c.settings);
+        TempFile image(Image());
+        const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--all", "--quiet"}, {}, &bus.backend);
+        EXPECT_EQ(run.status, c.status) << run.err;
+    }
+}
+
+TEST(UpdateSeveralGamepads, AllWithNoGamepadConnectedIsNoGamepad)
+{
+    platform::hid::emulated::EmulatedHidBackend empty;
+    TempFile image(Image());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--all"}, {}, &empty);
+    EXPECT_EQ(run.status, ExitStatus::NoGamepad);
+    EXPECT_TRUE(Contains(run.err, "No gamepad in update mode found.")) << run.err;
+}
+
+TEST(UpdateSeveralGamepads, CountWaitsForThatManyAndRefusesFewer)
+{
+    TempFile image(Image());
+    const CommandRun waited = RunKorvanFlash(
+        {"update", image.Path().string(), "--all", "--count=2", "--wait=30", "--simulate=count=2,plug-after-ms=300@2"});
+    EXPECT_EQ(waited.status, ExitStatus::Updated) << waited.err;
+    EXPECT_TRUE(Contains(waited.out, "Waiting for 2 gamepads in update mode..."));
+    EXPECT_TRUE(Contains(waited.out, "2 of 2 gamepads updated."));
+
+    EmulatedBus two("count=2");
+    const CommandRun fewer = RunKorvanFlash({"update", image.Path().string(), "--all", "--count=3"}, {}, &two.backend);
+    EXPECT_EQ(fewer.status, ExitStatus::NoGamepad);
+    EXPECT_TRUE(Contains(fewer.err, "Found 2 of the 3 gamepads expected (--count); none was updated."));
+    EXPECT_EQ(two.gamepads[0]->FramesReceived(CMD_DEVICE_INFO), 0u) << "no gamepad is touched";
+}
+
+TEST(UpdateSeveralGamepads, DevicesGivenOneByOneAreUpdatedAndAMissingOneReported)
+{
+    EmulatedBus bus("count=2");
+    TempFile image(Image());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--device", "emulated/korvan-gamepad-2",
+                                           "--device", "emulated/nothing-here", "--device", "emulated/korvan-gamepad"},
+                                          {}, &bus.backend);
+    EXPECT_EQ(run.status, ExitStatus::NoGamepad);
+    ExpectFlashHoldsImage(*bus.gamepads[0], Image());
+    ExpectFlashHoldsImage(*bus.gamepads[1], Image());
+    EXPECT_TRUE(Contains(run.out, "emulated/nothing-here: No device at emulated/nothing-here."));
+    EXPECT_TRUE(Contains(run.out, "2 of 3 gamepads updated."));
+}
+
+TEST(UpdateSeveralGamepads, JsonEventsNameTheirGamepadAndEndInASummary)
+{
+    EmulatedBus bus("count=2,mute=write@3@2");
+    TempFile image(Image());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--all", "--json"}, {}, &bus.backend);
+    EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
+    EXPECT_EQ(Occurrences(run.out, "\"event\":\"finished\",\"device\":\"emulated/korvan-gamepad\""), 1u);
+    EXPECT_EQ(Occurrences(run.out, "\"event\":\"finished\",\"device\":\"emulated/korvan-gamepad-2\""), 1u);
+    EXPECT_TRUE(Contains(run.out, "{\"schema\":1,\"event\":\"summary\",\"gamepads\":2,\"updated\":1,\"exitStatus\":1,"));
+}
+
+} // namespace
+} // namespace cli
