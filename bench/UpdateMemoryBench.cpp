@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "ChildProcess.h"
 #include "SimulatedUpdateRun.h"
 
 namespace {
@@ -19,16 +16,10 @@ constexpr const char* SETTINGS = "--simulate=flash=16M";
 // Peak resident set of one korvan-flash run in KiB, or -1.
 long PeakKiB(const std::string& korvanFlash, const std::string& image)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execl(korvanFlash.c_str(), korvanFlash.c_str(), "update", image.c_str(), SETTINGS, "--quiet", nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const auto run = RunChildProcess(korvanFlash, {"update", image, SETTINGS, "--quiet"});
+    if (!run || run->exitStatus != 0)
         return -1;
-    return usage.ru_maxrss;
+    return run->peakResidentKiB;
 }
 
 long EmulatedFlashKiB(const std::filesystem::path& image)

@@ -12,6 +12,8 @@ echo "== host cost of a whole update, per chunk (emulated gamepad, zero device t
 "$build/bench/bench_update_host_cost"
 echo "== updates against the USB full-speed model"
 "$build/bench/bench_update_wire"
+echo "== four gamepads updated at once against one (korvan-flash update --all, USB full-speed model)"
+"$build/bench/bench_update_several" "$build/korvan-flash"
 echo "== peak memory of korvan-flash update --simulate"
 "$build/bench/bench_update_memory" "$build/korvan-flash"
 if [ -x "$build/bench/bench_hid_exchange" ]; then
