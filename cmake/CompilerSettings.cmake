@@ -1,5 +1,7 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic)
+# Our own code only: third-party headers come in as system headers.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wshadow;-Wconversion;-Wold-style-cast;-Wnon-virtual-dtor>")
 if(KORVAN_WERROR)
     add_compile_options(-Werror)
 endif()

@@ -272,7 +272,7 @@ private:
             return ItemError(item.text, "expected COMMAND@FRAME");
         const std::string_view name = Trim(item.value.substr(0, at));
         const auto command = std::find_if(COMMAND_NAMES.begin(), COMMAND_NAMES.end(),
-                                          [name](const CommandName& entry) { return entry.name == name; });
+                                          [name](const CommandName& known) { return known.name == name; });
         if (command == COMMAND_NAMES.end())
             return ItemError(item.text,
                              "unknown command " + Quoted(name) + " (known: " + KnownCommands() + ")");

@@ -38,6 +38,9 @@ packages=(
     # The fuzz targets: clang and its libFuzzer runtime.
     clang
     libclang-rt-dev
+    # The tests built once more with clang 15, and the formatter.
+    clang-15
+    clang-format-15
     # The Debian package (cpack, dpkg-shlibdeps, help2man for the manual
     # pages) and the checks of its desktop entry and metainfo.
     dpkg-dev

@@ -11,7 +11,7 @@ namespace {
 
 std::uint32_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
-    return bytes[at] | (bytes[at + 1] << 8);
+    return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at)

@@ -1,6 +1,5 @@
 // What reaches the handlers, and when: initialisation, clicks, keys, closing.
 
-#include <utility>
 #include <vector>
 
 #include <QLabel>
@@ -115,9 +114,13 @@ TEST_F(QtDialogEventsTest, TheCloseBoxAndEscapeAskBeforeClosing)
     };
     const Gesture closeBox{"close box", [](QDialog& dialog) { dialog.close(); }};
     const Gesture escape{"Escape", [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }};
-    const std::pair<Gesture, Gesture> orders[] = {{closeBox, escape}, {escape, closeBox}};
-    for (const auto& [refused, accepted] : orders) {
-        SCOPED_TRACE(refused.name);
+    struct Order {
+        Gesture refused;
+        Gesture accepted;
+    };
+    const Order orders[] = {{closeBox, escape}, {escape, closeBox}};
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.refused.name);
         int closeRequests = 0;
         bool openAfterRefusal = false;
         ScriptedHandlers handlers;
@@ -125,9 +128,9 @@ TEST_F(QtDialogEventsTest, TheCloseBoxAndEscapeAskBeforeClosing)
         handlers.onInitDialog = [&](platform::ui::DialogWindow&) {
             AfterShown([&] {
                 QDialog& dialog = *FindUpdateDialog();
-                refused.perform(dialog);
+                order.refused.perform(dialog);
                 openAfterRefusal = dialog.isVisible();
-                accepted.perform(dialog);
+                order.accepted.perform(dialog);
             });
         };
         RunUpdateDialog(handlers);

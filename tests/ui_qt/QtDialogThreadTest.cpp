@@ -87,7 +87,7 @@ TEST_F(QtDialogThreadTest, PostedCallsRunLaterOnTheDialogThreadInOrder)
 TEST_F(QtDialogThreadTest, DeviceEventsFromAnotherThreadArriveInOrderOnTheDialogThread)
 {
     std::vector<std::uint16_t> sent;
-    for (int event = 0; event < 300; ++event)
+    for (std::size_t event = 0; event < 300; ++event)
         sent.push_back(EVENT_TYPES[event % EVENT_TYPES.size()]);
     const std::thread::id dialogThread = std::this_thread::get_id();
     std::vector<std::uint16_t> received;

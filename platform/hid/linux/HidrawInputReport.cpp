@@ -8,9 +8,9 @@ ReportBuffer ReportFromHidrawRead(std::span<const std::uint8_t> received)
 {
     ReportBuffer report{};
     const bool numbered = received.size() >= REPORT_BYTES;
-    const auto firstDataByte = numbered ? report.begin() : report.begin() + 1;
-    const std::size_t count = std::min<std::size_t>(received.size(), report.end() - firstDataByte);
-    std::copy_n(received.begin(), count, firstDataByte);
+    const std::size_t firstDataByte = numbered ? 0 : 1;
+    const std::size_t count = std::min(received.size(), report.size() - firstDataByte);
+    std::copy_n(received.begin(), count, report.begin() + firstDataByte);
     return report;
 }
 

@@ -139,8 +139,12 @@ const std::string REFUSED_LINE = "Hot-plug monitor refused: trying again\n";
 
 TEST(HotplugMonitor, SubscribeIsNullWhileTheSystemRefusesAMonitorAndWorksAfterwards)
 {
-    LinuxHidBackend backend;
     WaitingEventTarget target;
+    // Clang's -fsanitize=vptr probes an object of a type it has not seen yet
+    // through a pipe, which the limit would refuse: another backend's
+    // subscription shows it the types while descriptors are free.
+    EXPECT_TRUE(LinuxHidBackend().Subscribe(target));
+    LinuxHidBackend backend;
     {
         const DescriptorLimit noDescriptors;
         EXPECT_FALSE(backend.Subscribe(target));

@@ -33,7 +33,8 @@ std::vector<std::uint8_t> BytesOf(const Value& value)
 bool IsRawNameRequest(unsigned int command)
 {
     const unsigned int anyLength = static_cast<unsigned int>(HIDIOCGRAWNAME(0));
-    return (command & ~(_IOC_SIZEMASK << _IOC_SIZESHIFT)) == anyLength;
+    constexpr unsigned int sizeField = static_cast<unsigned int>(_IOC_SIZEMASK) << _IOC_SIZESHIFT;
+    return (command & ~sizeField) == anyLength;
 }
 
 struct stat AttributesOf(fuse_ino_t inode)

@@ -112,8 +112,8 @@ TEST_P(Hotplug, ASubscriptionEndedInsideADeliveryGetsNothingMore)
 }
 
 INSTANTIATE_TEST_SUITE_P(MonitorSources, Hotplug, ::testing::Values(MonitorSource::Udev, MonitorSource::Kernel),
-                         [](const ::testing::TestParamInfo<MonitorSource>& info) {
-                             return info.param == MonitorSource::Udev ? "Udev" : "Kernel";
+                         [](const ::testing::TestParamInfo<MonitorSource>& source) {
+                             return source.param == MonitorSource::Udev ? "Udev" : "Kernel";
                          });
 
 } // namespace
