@@ -20,13 +20,12 @@
 
 namespace {
 
-constexpr std::string_view USAGE =
-    "Usage: korvan-update [--simulate[=SETTINGS]] [--verbose]\n"
-    "Updates the Korvan gamepad's firmware from a dialog.\n\n"
-    "  --simulate[=SETTINGS]  use the built-in emulated gamepad instead of USB\n"
-    "                         (plug-after-ms=N connects it N ms after start)\n"
-    "  --verbose              write trace lines to standard error\n"
-    "  --version              show the version\n\n";
+constexpr std::string_view USAGE = "Usage: korvan-update [--simulate[=SETTINGS]] [--verbose]\n"
+                                   "Updates the Korvan gamepad's firmware from a dialog.\n\n"
+                                   "  --simulate[=SETTINGS]  use the built-in emulated gamepad instead of USB\n"
+                                   "                         (plug-after-ms=N connects it N ms after start)\n"
+                                   "  --verbose              write trace lines to standard error\n"
+                                   "  --version              show the version\n\n";
 
 constexpr std::string_view SIMULATE_WITH = "--simulate=";
 

@@ -21,8 +21,7 @@ std::string Quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-OptionDeclaration Flag(std::string name, std::string shortName, std::string help,
-                       std::function<void(Options&)> set)
+OptionDeclaration Flag(std::string name, std::string shortName, std::string help, std::function<void(Options&)> set)
 {
     OptionDeclaration option;
     option.name = std::move(name);
@@ -85,8 +84,8 @@ OptionDeclaration Wait()
     option.value = "SECONDS";
     option.valueOptional = true;
     option.defaultValue = emulator::DecimalText(DEFAULT_WAIT_SECONDS);
-    option.help = "wait for the gamepad (with --all: for one, or for --count), " +
-                  emulator::RangeText(WAIT_SECONDS) + " s (default " + option.defaultValue + ")";
+    option.help = "wait for the gamepad (with --all: for one, or for --count), " + emulator::RangeText(WAIT_SECONDS) +
+                  " s (default " + option.defaultValue + ")";
     option.apply = [](Options& options, const std::string& text) {
         options.waitSeconds = emulator::ParseInRange(text, WAIT_SECONDS);
         if (!options.waitSeconds)
@@ -162,33 +161,50 @@ std::vector<CommandDeclaration> Declare()
     const std::string commandNotes = std::string(UPDATE_MODE_HELP);
     const std::string exitStatus = "\n" + std::string(EXIT_STATUS_HELP);
     return {
-        {Command::List, "list", "", "the gamepads in update mode: path and model code",
+        {Command::List,
+         "list",
+         "",
+         "the gamepads in update mode: path and model code",
          "Shows each gamepad in update mode: its device path and the model code it reports.",
-         {Simulate(), Json("one JSON object per line"), Verbose()}, commandNotes},
-        {Command::Info, "info", "FILE", "an image's version, beta, model code, length, CRC-32, verdict",
+         {Simulate(), Json("one JSON object per line"), Verbose()},
+         commandNotes},
+        {Command::Info,
+         "info",
+         "FILE",
+         "an image's version, beta, model code, length, CRC-32, verdict",
          "Shows the image's version, beta, model code, firmware length and CRC-32, and\n"
          "whether this updater would write it. Exit status 0 when it would, 3 or 4 when not.",
-         {Json("one JSON object")}, ""},
-        {Command::Update, "update", "FILE", "check FILE, find the gamepad, erase, write, verify, end",
+         {Json("one JSON object")},
+         ""},
+        {Command::Update,
+         "update",
+         "FILE",
+         "check FILE, find the gamepad, erase, write, verify, end",
          "Checks FILE, finds the gamepad in update mode, erases and writes its flash,\n"
          "verifies every written region and ends the update. Nothing is sent to the\n"
          "gamepad when the file is unusable.",
-         {Simulate(), Device(), All(), Count(), Wait(),
-          Json("one JSON object per event line"),
+         {Simulate(), Device(), All(), Count(), Wait(), Json("one JSON object per event line"),
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }),
           Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),
           Verbose()},
          commandNotes + "\n" + emulator::EmulatorSettingsHelp() + exitStatus},
-        {Command::Sample, "sample", "FILE", "write a synthetic image for trying --simulate",
+        {Command::Sample,
+         "sample",
+         "FILE",
+         "write a synthetic image for trying --simulate",
          "Writes a firmware image of synthetic bytes, for trying 'update --simulate'.\n"
          "It is not firmware: never write it to a real gamepad.",
          {Number("--size", "BYTES", SAMPLE_BYTES, "a size", "256K", "firmware length", &Options::sampleBytes),
-          Number("--model", "CODE", SAMPLE_MODEL, "a model code", "0x1C41", "header model code",
-                 &Options::sampleModel),
+          Number("--model", "CODE", SAMPLE_MODEL, "a model code", "0x1C41", "header model code", &Options::sampleModel),
           Flag("--force", "", "overwrite FILE if it exists", [](Options& o) { o.force = true; })},
          ""},
-        {Command::Help, "help", "[COMMAND]", "a command's options", "Shows the help of COMMAND, or this overview.",
-         {}, ""},
+        {Command::Help,
+         "help",
+         "[COMMAND]",
+         "a command's options",
+         "Shows the help of COMMAND, or this overview.",
+         {},
+         ""},
     };
 }
 

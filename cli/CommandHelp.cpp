@@ -32,9 +32,8 @@ std::string ProgramHelp()
            "   or: korvan-flash --version\n"
            "Updates the firmware of the Korvan gamepad over USB.\n\n"
            "Commands:\n" +
-           commands +
-           "\nRun 'korvan-flash COMMAND --help' for a command's options.\n\n" + std::string(UPDATE_MODE_HELP) + "\n" +
-           std::string(EXIT_STATUS_HELP);
+           commands + "\nRun 'korvan-flash COMMAND --help' for a command's options.\n\n" +
+           std::string(UPDATE_MODE_HELP) + "\n" + std::string(EXIT_STATUS_HELP);
 }
 
 std::string CommandHelp(const CommandDeclaration& command)

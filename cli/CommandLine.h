@@ -17,9 +17,9 @@ struct Options {
     std::optional<Command> helpFor; // "help CMD" or "CMD --help"
     std::string file;
     std::optional<std::string> simulate; // emulated gamepad settings; "" for the defaults
-    std::vector<std::string> devices; // --device, as often as given
-    bool all = false;                  // --all: every gamepad in update mode
-    std::optional<std::uint32_t> count; // --count: how many --all expects
+    std::vector<std::string> devices;    // --device, as often as given
+    bool all = false;                    // --all: every gamepad in update mode
+    std::optional<std::uint32_t> count;  // --count: how many --all expects
     std::optional<double> waitSeconds;
     OutputStyle output = OutputStyle::Human;
     bool verbose = false;
@@ -36,7 +36,7 @@ inline constexpr double DEFAULT_WAIT_SECONDS = 60;
 
 struct CommandLineResult {
     std::optional<Options> options;
-    std::string error; // one line when the command line is not usable
+    std::string error;              // one line when the command line is not usable
     std::optional<Command> errorIn; // the command whose help the error points to
 };
 

@@ -5,14 +5,14 @@ namespace cli {
 
 enum class ExitStatus : int {
     Updated = 0,
-    DeviceFailed = 1,    // the update failed on the gamepad
+    DeviceFailed = 1, // the update failed on the gamepad
     Usage = 2,
-    FileUnreadable = 3,  // missing, unreadable or malformed image file
-    FileRefused = 4,     // another model's image, no image bytes, does not fit
+    FileUnreadable = 3, // missing, unreadable or malformed image file
+    FileRefused = 4,    // another model's image, no image bytes, does not fit
     NoGamepad = 5,
     NoPermission = 6,
-    CannotWrite = 7,     // a file the command writes (sample, --trace) cannot be written
-    Interrupted = 130,   // stopped by Ctrl-C or a termination request
+    CannotWrite = 7,   // a file the command writes (sample, --trace) cannot be written
+    Interrupted = 130, // stopped by Ctrl-C or a termination request
 };
 
 inline int ExitCode(ExitStatus status)

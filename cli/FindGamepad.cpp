@@ -104,15 +104,14 @@ FoundGamepads SelectAll(GamepadConnection& connection, const Options& options)
 // Repeats `attempt` while it finds no gamepad and the wait (--wait) lasts.
 // Ends early with Interrupted once `interrupted` says so.
 template <typename Found>
-Found WaitWhileMissing(GamepadConnection& connection, const Options& options,
-                       const std::function<bool()>& interrupted, const std::function<Found()>& attempt)
+Found WaitWhileMissing(GamepadConnection& connection, const Options& options, const std::function<bool()>& interrupted,
+                       const std::function<Found()>& attempt)
 {
     ArrivalWaiter waiter;
     const auto subscription = options.waitSeconds ? connection.Backend().Subscribe(waiter) : nullptr;
     const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(options.waitSeconds.value_or(0)));
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(options.waitSeconds.value_or(0)));
     Found found = attempt();
     while (found.status == ExitStatus::NoGamepad && std::chrono::steady_clock::now() < deadline) {
         if (interrupted()) {
@@ -157,8 +156,8 @@ FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, 
     if (!hid.OpenDevice()) {
         if (backend.Open(found.path, Access::WriteOnly).error == OpenError::PermissionDenied)
             return Failure(ExitStatus::NoPermission, NoPermissionMessage(found.path));
-        return Failure(ExitStatus::NoGamepad, "The gamepad at " + found.path + " went away while it was opened. " +
-                                                  NO_GAMEPAD_HINT);
+        return Failure(ExitStatus::NoGamepad,
+                       "The gamepad at " + found.path + " went away while it was opened. " + NO_GAMEPAD_HINT);
     }
     const auto model = QueryModelCode(protocol, MODEL_QUERY_ATTEMPTS);
     if (!model)
@@ -175,8 +174,8 @@ FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, 
 FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
                          const std::function<bool()>& interrupted)
 {
-    const FoundGamepad found = WaitWhileMissing<FoundGamepad>(connection, options, interrupted,
-                                                              [&] { return Select(connection, options); });
+    const FoundGamepad found =
+        WaitWhileMissing<FoundGamepad>(connection, options, interrupted, [&] { return Select(connection, options); });
     if (found.status != ExitStatus::Updated)
         return found;
     return OpenSelectedGamepad(connection.Hid(), connection.Protocol(), connection.Backend());

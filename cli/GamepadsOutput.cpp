@@ -23,8 +23,7 @@ std::size_t UpdatedCount(const std::vector<GamepadOutcome>& outcomes)
 
 std::string CountLine(const std::vector<GamepadOutcome>& outcomes)
 {
-    return std::to_string(UpdatedCount(outcomes)) + " of " + std::to_string(outcomes.size()) +
-           " gamepads updated.";
+    return std::to_string(UpdatedCount(outcomes)) + " of " + std::to_string(outcomes.size()) + " gamepads updated.";
 }
 
 // A summary line per gamepad, then the count.
@@ -126,8 +125,7 @@ private:
 // One gamepad's line on the board.
 class BoardRow final : public UpdateOutput {
 public:
-    BoardRow(Board& board, std::size_t row, std::string path)
-        : m_board(board), m_row(row), m_path(std::move(path))
+    BoardRow(Board& board, std::size_t row, std::string path) : m_board(board), m_row(row), m_path(std::move(path))
     {
         Say("Opening...");
     }
@@ -138,9 +136,9 @@ public:
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
-        m_board.Set(m_row,
-                    Bar("Erased", done * 100ull / count, std::to_string(done) + "/" + std::to_string(count) + " blocks"),
-                    done == count);
+        m_board.Set(
+            m_row, Bar("Erased", done * 100ull / count, std::to_string(done) + "/" + std::to_string(count) + " blocks"),
+            done == count);
     }
 
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
@@ -198,8 +196,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, bool cursorMoves, std::FILE* out,
-                                                   std::FILE* err, const std::vector<std::string>& paths)
+std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, bool cursorMoves, std::FILE* out, std::FILE* err,
+                                                   const std::vector<std::string>& paths)
 {
     if (style == OutputStyle::Human && cursorMoves)
         return std::make_unique<BoardOutputs>(out, err, paths);

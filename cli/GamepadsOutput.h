@@ -34,7 +34,7 @@ public:
 };
 
 // `cursorMoves`: standard output is a terminal that lets lines be redrawn.
-std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, bool cursorMoves, std::FILE* out,
-                                                   std::FILE* err, const std::vector<std::string>& paths);
+std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, bool cursorMoves, std::FILE* out, std::FILE* err,
+                                                   const std::vector<std::string>& paths);
 
 } // namespace cli

@@ -96,15 +96,16 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
 
     std::vector<std::string> paths = found.paths;
     paths.insert(paths.end(), found.denied.begin(), found.denied.end());
-    const auto outputs = MakeGamepadsOutput(options.output, console.terminal && platform::sys::AcceptsCursorMoves(console.out),
-                                            console.out, console.err, paths);
+    const auto outputs =
+        MakeGamepadsOutput(options.output, console.terminal && platform::sys::AcceptsCursorMoves(console.out),
+                           console.out, console.err, paths);
     std::vector<GamepadOutcome> outcomes(paths.size());
     {
         std::vector<std::jthread> workers;
         for (std::size_t index = 0; index < found.paths.size(); ++index)
             workers.emplace_back([&, index] {
-                outcomes[index] = UpdateOneOfSeveral(connection, paths[index], image, check.header,
-                                                     outputs->Of(index), console.interrupted);
+                outcomes[index] = UpdateOneOfSeveral(connection, paths[index], image, check.header, outputs->Of(index),
+                                                     console.interrupted);
             });
         for (std::size_t index = found.paths.size(); index < paths.size(); ++index) {
             const std::string message = NoPermissionMessage(paths[index]);
@@ -136,9 +137,9 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
         return failure.status;
     }
     if (options.waitSeconds)
-        output->Notice("waiting", options.count ? "Waiting for " + std::to_string(*options.count) +
-                                                      " gamepads in update mode..."
-                                                : "Waiting for the gamepad in update mode...");
+        output->Notice("waiting", options.count
+                                      ? "Waiting for " + std::to_string(*options.count) + " gamepads in update mode..."
+                                      : "Waiting for the gamepad in update mode...");
     if (options.SeveralGamepads())
         return UpdateSeveral(options, console, *output, *connection, image, check);
 

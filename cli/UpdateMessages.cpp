@@ -40,8 +40,7 @@ std::string FaultClause(const UpdateEvent& event)
     switch (event.problem) {
     case UpdateProblem::NoAnswer:
         if (event.step == UpdateStep::Erase)
-            return "the gamepad did not acknowledge erasing the block at flash offset " +
-                   HexText(event.flashOffset, 6);
+            return "the gamepad did not acknowledge erasing the block at flash offset " + HexText(event.flashOffset, 6);
         return "the gamepad stopped answering " + during;
     case UpdateProblem::UnexpectedAnswer:
         return "the gamepad answered with an unexpected report " + during;

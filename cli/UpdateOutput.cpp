@@ -98,8 +98,7 @@ private:
 class JsonOutput final : public UpdateOutput {
 public:
     // Each event of a device's output names the device.
-    JsonOutput(std::FILE* out, std::FILE* err, std::string device)
-        : m_out(out), m_err(err), m_device(std::move(device))
+    JsonOutput(std::FILE* out, std::FILE* err, std::string device) : m_out(out), m_err(err), m_device(std::move(device))
     {
     }
 

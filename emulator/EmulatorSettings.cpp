@@ -44,11 +44,15 @@ struct SizeKey {
     std::string_view help;
 };
 constexpr std::array SIZE_KEYS{
-    SizeKey{"start", &EmulatorSettings::startOffset, {0, MAX_U32, NumberForm::Size},
-            "start offset in the flash layout"},
-    SizeKey{"block", &EmulatorSettings::blockSize, {1, MAX_FLASH_BYTES, NumberForm::Size},
+    SizeKey{
+        "start", &EmulatorSettings::startOffset, {0, MAX_U32, NumberForm::Size}, "start offset in the flash layout"},
+    SizeKey{"block",
+            &EmulatorSettings::blockSize,
+            {1, MAX_FLASH_BYTES, NumberForm::Size},
             "block size the flash layout reports"},
-    SizeKey{"flash", &EmulatorSettings::flashSize, {1, MAX_FLASH_BYTES, NumberForm::Size},
+    SizeKey{"flash",
+            &EmulatorSettings::flashSize,
+            {1, MAX_FLASH_BYTES, NumberForm::Size},
             "size of the updated flash area"},
 };
 
@@ -209,8 +213,8 @@ public:
     {
         for (std::size_t i = 0; i < m_settings.bitflips.size(); ++i) {
             if (m_settings.bitflips[i] >= m_settings.flashSize)
-                return ItemError(m_bitflipItems[i], "beyond " + m_flashName + " (" +
-                                                        std::to_string(m_settings.flashSize) + " bytes)");
+                return ItemError(m_bitflipItems[i],
+                                 "beyond " + m_flashName + " (" + std::to_string(m_settings.flashSize) + " bytes)");
         }
         if (static_cast<std::uint64_t>(m_settings.startOffset) + m_settings.flashSize > ADDRESS_SPACE)
             return ItemError(m_startItem, "the flash would end beyond the 4 GiB address space");
@@ -230,8 +234,7 @@ private:
             return ItemError(item.text, std::string(key) + " given more than once" +
                                             (item.gamepad ? " for gamepad " + std::to_string(*item.gamepad) : ""));
         seen.push_back(key);
-        const bool overridden =
-            !item.gamepad && std::find(m_ownKeys.begin(), m_ownKeys.end(), key) != m_ownKeys.end();
+        const bool overridden = !item.gamepad && std::find(m_ownKeys.begin(), m_ownKeys.end(), key) != m_ownKeys.end();
         if (!overridden)
             store();
         return {};
@@ -274,8 +277,7 @@ private:
         const auto command = std::find_if(COMMAND_NAMES.begin(), COMMAND_NAMES.end(),
                                           [name](const CommandName& known) { return known.name == name; });
         if (command == COMMAND_NAMES.end())
-            return ItemError(item.text,
-                             "unknown command " + Quoted(name) + " (known: " + KnownCommands() + ")");
+            return ItemError(item.text, "unknown command " + Quoted(name) + " (known: " + KnownCommands() + ")");
         const std::optional<std::uint64_t> frame = ParseInRange(Trim(item.value.substr(at + 1)), FRAME_RANGE);
         if (!frame)
             return ItemError(item.text, "frame number is not a number from " + RangeText(FRAME_RANGE));
@@ -406,8 +408,8 @@ private:
             return {};
         }
         if (*item.gamepad > m_count)
-            return ItemError(item.text,
-                             "gamepad " + std::to_string(*item.gamepad) + " is beyond count=" + std::to_string(m_count));
+            return ItemError(item.text, "gamepad " + std::to_string(*item.gamepad) +
+                                            " is beyond count=" + std::to_string(m_count));
         return m_gamepads[*item.gamepad - 1].Apply(item);
     }
 
@@ -433,8 +435,8 @@ SettingsParseResult ParseEmulatorSettings(std::string_view text)
     if (std::string error = parser.Parse(text); !error.empty())
         return {std::nullopt, std::move(error)};
     if (parser.Count() > 1)
-        return {std::nullopt, ItemError(parser.CountItem(), "one gamepad is driven here, not " +
-                                                                std::to_string(parser.Count()))};
+        return {std::nullopt,
+                ItemError(parser.CountItem(), "one gamepad is driven here, not " + std::to_string(parser.Count()))};
     return {std::move(parser.Take().front()), {}};
 }
 
@@ -443,8 +445,7 @@ std::string EmulatorSettingsHelp()
     const EmulatorSettings defaults;
     std::ostringstream help;
     const auto line = [&help](std::string_view key, std::string_view argument, std::string_view text) {
-        help << "  " << std::left << std::setw(18) << (std::string(key) + "=" + std::string(argument)) << text
-             << "\n";
+        help << "  " << std::left << std::setw(18) << (std::string(key) + "=" + std::string(argument)) << text << "\n";
     };
     const auto ranged = [](std::string_view text, const std::string& range, const std::string& fallback) {
         return std::string(text) + ", " + range + " (default " + fallback + ")";

@@ -40,11 +40,11 @@ struct EmulatorSettings {
     std::uint32_t startOffset = 0;
     std::uint32_t blockSize = 4096;
     std::uint32_t flashSize = 1u << 20;
-    double frameMs = 0; // USB frame time, each way
-    double eraseMs = 0; // device time per erase
-    double writeMs = 0; // device time per write chunk
-    double lateMs = 300; // how late a "late" answer comes (beyond the host's 200 ms read time-out)
-    double plugAfterMs = 0; // how long after start the gamepad is connected
+    double frameMs = 0;        // USB frame time, each way
+    double eraseMs = 0;        // device time per erase
+    double writeMs = 0;        // device time per write chunk
+    double lateMs = 300;       // how late a "late" answer comes (beyond the host's 200 ms read time-out)
+    double plugAfterMs = 0;    // how long after start the gamepad is connected
     bool accessDenied = false; // the system does not let the updater open the gamepad
     std::vector<CommandFault> faults;
     std::vector<std::uint32_t> bitflips; // flash offsets whose byte reads back with bit 0 flipped

@@ -20,8 +20,7 @@ inline constexpr char DEFAULT_GAMEPAD_PATH[] = "emulated/korvan-gamepad";
 // Plugs a gamepad with these settings into the backend and returns it for
 // inspection.
 std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHidBackend& backend,
-                                             const EmulatorSettings& settings,
-                                             std::string path = DEFAULT_GAMEPAD_PATH);
+                                             const EmulatorSettings& settings, std::string path = DEFAULT_GAMEPAD_PATH);
 
 // Where gamepad `number` (from 1) of a bus sits: DEFAULT_GAMEPAD_PATH for the
 // first, DEFAULT_GAMEPAD_PATH-K for gamepad K after it.

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Options& options = *result.options;
     FuzzCheck(!HelpText(options.helpFor).empty() && !HelpText(options.command).empty(),
               "the help asked for and the command's own help exist");
-    const bool takesFile = options.command == Command::Info || options.command == Command::Update ||
-                           options.command == Command::Sample;
+    const bool takesFile =
+        options.command == Command::Info || options.command == Command::Update || options.command == Command::Sample;
     FuzzCheck(!takesFile || !options.file.empty(), "a command that works on a file names one");
     FuzzCheck(options.devices.empty() || !options.simulate,
               "a real device and the emulated gamepad exclude each other");

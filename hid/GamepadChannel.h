@@ -91,8 +91,7 @@ public:
 
 protected:
     // For a face that keeps the channel's memory under names of its own.
-    GamepadChannel(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput,
-                   ChannelMemory memory);
+    GamepadChannel(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput, ChannelMemory memory);
 
     platform::hid::HidBackend& Backend() { return m_backend; }
 

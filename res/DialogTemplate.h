@@ -33,7 +33,7 @@ struct DialogTemplate {
     int id;
     int width, height; // dialog units
     int fontPoints;
-    std::string_view fontFace;    // UTF-8
+    std::string_view fontFace;     // UTF-8
     std::string_view fontFallback; // the same face's common name
     bool minimizeBox, maximizeBox;
     std::vector<ControlTemplate> controls; // in tab and stacking order

@@ -27,8 +27,8 @@ std::string StyleList(const std::vector<std::string_view>& styles)
 std::string DialogStyles(const DialogTemplate& dialog)
 {
     // A modal dialog with a title bar and a close box, in the template's font.
-    std::vector<std::string_view> styles{"DS_SETFONT", "DS_MODALFRAME", "WS_POPUP", "WS_VISIBLE", "WS_CAPTION",
-                                         "WS_SYSMENU"};
+    std::vector<std::string_view> styles{"DS_SETFONT", "DS_MODALFRAME", "WS_POPUP",
+                                         "WS_VISIBLE", "WS_CAPTION",    "WS_SYSMENU"};
     if (dialog.minimizeBox)
         styles.push_back("WS_MINIMIZEBOX");
     if (dialog.maximizeBox)
@@ -112,8 +112,8 @@ std::string ResourceScript(const DialogTemplate& dialog, std::span<const StringE
     script += "STYLE " + DialogStyles(dialog) + "\n";
     script += "EXSTYLE WS_EX_APPWINDOW\n";
     // Regular weight, upright, the default character set.
-    script += "FONT " + std::to_string(dialog.fontPoints) + ", " + ResourceStringLiteral(dialog.fontFace) +
-              ", 0, 0, 0x1\n";
+    script +=
+        "FONT " + std::to_string(dialog.fontPoints) + ", " + ResourceStringLiteral(dialog.fontFace) + ", 0, 0, 0x1\n";
     script += "BEGIN\n";
     for (const ControlTemplate& control : dialog.controls) {
         script += "    CONTROL " + ResourceStringLiteral(control.text) + ", " + std::to_string(control.id) + ", " +

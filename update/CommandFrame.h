@@ -60,8 +60,8 @@ struct CommandFrame {
     // length capped at MAX_PAYLOAD, and only when data is given are that many
     // bytes copied in (copiedBytes says how many). With withCrc the checksum
     // covers the copied bytes (0xFFFF over none); without it, it is 0.
-    static CommandFrame Build(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
-                              std::uint32_t size, std::uint16_t command, std::uint16_t subcommand, bool withCrc,
+    static CommandFrame Build(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+                              std::uint16_t command, std::uint16_t subcommand, bool withCrc,
                               std::uint32_t& copiedBytes);
 
     FrameBytes Encode() const;

@@ -54,5 +54,4 @@ private:
 };
 
 // Reads the whole of `count` bytes at `offset`; short at the end of the file.
-std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer,
-                                  std::size_t count);
+std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count);

@@ -51,7 +51,7 @@ UpdateReport FlashUpdate::Run(FirmwareFile& image, const zr_firmware_header& hea
 }
 
 UpdateReport FlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step,
-                                 std::uint32_t flashOffset)
+                                std::uint32_t flashOffset)
 {
     UpdateReport report;
     report.outcome = outcome;
@@ -96,8 +96,8 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     if (ShouldStop())
         return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::Layout);
     std::array<std::uint8_t, FlashLayout::BYTES> layoutBytes{};
-    const bool answered =
-        m_protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layoutBytes.data(), FlashLayout::BYTES, LAYOUT_WAIT_MS);
+    const bool answered = m_protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layoutBytes.data(),
+                                                   FlashLayout::BYTES, LAYOUT_WAIT_MS);
     if (!answered)
         return ExchangeFailed(UpdateStep::Layout, 0);
     if (header.fileContent == 0)
@@ -118,8 +118,8 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
         return report;
     if (UpdateReport report = Write(image, geometry); !Succeeded(report))
         return report;
-    if (UpdateReport report = VerifyRegions(image, geometry, HEAD_REGIONS, geometry.regionCount,
-                                            BODY_REGION_WAIT_MS, UpdateStep::VerifyBody);
+    if (UpdateReport report = VerifyRegions(image, geometry, HEAD_REGIONS, geometry.regionCount, BODY_REGION_WAIT_MS,
+                                            UpdateStep::VerifyBody);
         !Succeeded(report))
         return report;
 
@@ -199,7 +199,7 @@ UpdateReport FlashUpdate::Write(FirmwareFile& image, const Geometry& geometry)
 }
 
 UpdateReport FlashUpdate::VerifyRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first,
-                                         std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
+                                        std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
 {
     m_observer.OnStep(step);
     for (std::uint32_t region = first; region < end; ++region)
@@ -209,7 +209,7 @@ UpdateReport FlashUpdate::VerifyRegions(FirmwareFile& image, const Geometry& geo
 }
 
 UpdateReport FlashUpdate::VerifyRegion(FirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
-                                        std::uint32_t waitMs, UpdateStep step)
+                                       std::uint32_t waitMs, UpdateStep step)
 {
     if (ShouldStop())
         return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, step, regionOffset);

@@ -44,8 +44,8 @@ private:
     UpdateReport Update(FirmwareFile& image, const zr_firmware_header& header);
     UpdateReport Erase(const Geometry& geometry);
     UpdateReport Write(FirmwareFile& image, const Geometry& geometry);
-    UpdateReport VerifyRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first,
-                               std::uint32_t end, std::uint32_t waitMs, UpdateStep step);
+    UpdateReport VerifyRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first, std::uint32_t end,
+                               std::uint32_t waitMs, UpdateStep step);
     UpdateReport VerifyRegion(FirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                               std::uint32_t waitMs, UpdateStep step);
     UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);

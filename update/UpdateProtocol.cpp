@@ -14,9 +14,8 @@ void UpdateProtocol::DefaultSleep(std::chrono::milliseconds duration)
     std::this_thread::sleep_for(duration);
 }
 
-bool UpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
-                           std::uint32_t size, std::uint16_t command, std::uint16_t subcommand, bool withCrc,
-                           bool wholeFrame)
+bool UpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
+                          std::uint16_t command, std::uint16_t subcommand, bool withCrc, bool wholeFrame)
 {
     std::uint32_t copied = 0;
     const FrameBytes frame =
@@ -27,25 +26,25 @@ bool UpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::u
 }
 
 bool UpdateProtocol::SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
-                                std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+                               std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, false, false);
 }
 
 bool UpdateProtocol::SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
-                                   std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+                                  std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, true, false);
 }
 
 bool UpdateProtocol::SendFrameEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
-                                  std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+                                 std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, false, true);
 }
 
 bool UpdateProtocol::SendFrameCrcEx(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
-                                     std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
+                                    std::uint32_t size, std::uint16_t command, std::uint16_t subcommand)
 {
     return Send(data, length, address, size, command, subcommand, true, true);
 }
@@ -96,8 +95,8 @@ void UpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLengt
 }
 
 bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length,
-                                    std::uint32_t address, std::uint32_t size, std::uint8_t* out,
-                                    std::uint32_t outLength, std::uint32_t waitMs)
+                                   std::uint32_t address, std::uint32_t size, std::uint8_t* out,
+                                   std::uint32_t outLength, std::uint32_t waitMs)
 {
     SendFrame(data, length, address, size, command, 0);
     m_sleep(std::chrono::milliseconds(waitMs));
@@ -127,7 +126,7 @@ bool UpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
 }
 
 bool UpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,
-                                 std::uint32_t size)
+                                std::uint32_t size)
 {
     SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
     ExchangeFault seen = ExchangeFault::None;

@@ -15,10 +15,10 @@ enum class UpdateOutcome {
 enum class UpdateProblem {
     None,
     // Refusals
-    WrongModel,       // the image is for another model; nothing was sent
-    ImageUnreadable,  // the image's size cannot be told; nothing was sent
-    ImageTruncated,   // the file ends before the image does; nothing was sent
-    ImageDoesNotFit,  // the image does not reach past the part the gamepad keeps
+    WrongModel,      // the image is for another model; nothing was sent
+    ImageUnreadable, // the image's size cannot be told; nothing was sent
+    ImageTruncated,  // the file ends before the image does; nothing was sent
+    ImageDoesNotFit, // the image does not reach past the part the gamepad keeps
     // Failures
     EmptyImage,       // the header announces no image bytes
     NoAnswer,         // the gamepad did not answer the step's command
@@ -61,7 +61,9 @@ public:
     virtual void OnStep(UpdateStep /*step*/) {}
     virtual void OnErased(std::uint32_t /*blocksDone*/, std::uint32_t /*blockCount*/) {}
     // position: 0 to 100, the share of the image written and acknowledged.
-    virtual void OnProgress(std::uint32_t /*position*/, std::uint32_t /*bytesWritten*/, std::uint32_t /*writeLength*/) {}
+    virtual void OnProgress(std::uint32_t /*position*/, std::uint32_t /*bytesWritten*/, std::uint32_t /*writeLength*/)
+    {
+    }
     virtual void OnVerified(std::uint32_t /*regionOffset*/) {}
     // Everything is written and verified; the gamepad is told to end the
     // update after a pause.

@@ -23,8 +23,8 @@ SampleImageFile::~SampleImageFile()
     std::filesystem::remove(m_path, ignored);
 }
 
-SimulatedUpdateRun::SimulatedUpdateRun(const emulator::EmulatorSettings& settings,
-                                       const std::filesystem::path& image, UpdateProtocol::SleepFunction sleep)
+SimulatedUpdateRun::SimulatedUpdateRun(const emulator::EmulatorSettings& settings, const std::filesystem::path& image,
+                                       UpdateProtocol::SleepFunction sleep)
     : m_gamepad(emulator::PlugGamepad(m_backend, settings)), m_protocol(m_hid, std::move(sleep))
 {
     m_hid.FindDevice();

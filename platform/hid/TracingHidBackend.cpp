@@ -26,7 +26,7 @@ public:
             m_trace.Line(" in time-out after " + std::to_string(timeoutMs) + " ms");
             break;
         case ReadOutcome::Failed:
-             m_trace.Line(" in FAILED");
+            m_trace.Line(" in FAILED");
             break;
         }
         return outcome;

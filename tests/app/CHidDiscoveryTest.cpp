@@ -96,8 +96,8 @@ TEST_F(CHidDiscoveryTest, RegistersOnceOnTheFirstDetectionWhateverItFinds)
 
     backend.Plug(Interface("pad", TARGET));
     backend.WaitForDeliveries();
-    EXPECT_EQ(events.Events(), (std::vector<std::uint16_t>{platform::hid::DEVICE_ARRIVAL,
-                                                            platform::hid::DEVICE_NODES_CHANGED}));
+    EXPECT_EQ(events.Events(),
+              (std::vector<std::uint16_t>{platform::hid::DEVICE_ARRIVAL, platform::hid::DEVICE_NODES_CHANGED}));
     EXPECT_EQ(Channel().DetectDevice(), 1);
     backend.Unplug("pad");
     backend.WaitForDeliveries();

@@ -33,7 +33,8 @@ TEST(CHidReports, ReadHandsOnTheDataWithoutTheReportId)
 
     std::uint8_t data[64] = {};
     ASSERT_EQ(channel.hid.ReadReport(data, 64), READ_REPORT_OK);
-    EXPECT_EQ((std::vector<std::uint8_t>(data, data + 6)), (std::vector<std::uint8_t>{0x00, 0x05, 0x00, 0x00, 0xC1, 0x00}));
+    EXPECT_EQ((std::vector<std::uint8_t>(data, data + 6)),
+              (std::vector<std::uint8_t>{0x00, 0x05, 0x00, 0x00, 0xC1, 0x00}));
     EXPECT_EQ(data[63], 0x99);
 
     std::uint8_t untouched = 0xEE;

@@ -46,8 +46,8 @@ TEST(DialogStartUp, TextsFollowTheUiLanguage)
         std::uint16_t language;
         bool chinese;
     };
-    const Case cases[] = {{0x0804, true}, {0x0409, false}, {0x0404, false}, {0x0C04, false}, {0x1004, false},
-                          {0x1404, false}};
+    const Case cases[] = {{0x0804, true},  {0x0409, false}, {0x0404, false},
+                          {0x0C04, false}, {0x1004, false}, {0x1404, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         DialogRig rig(c.language);

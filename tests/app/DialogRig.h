@@ -36,7 +36,10 @@ struct DialogRig {
     platform::ui::Window& ResultLabel() { return window.Item(res::IDC_RESULT_LABEL); }
     platform::ui::ProgressBar& Bar() { return window.ProgressItem(res::IDC_PROGRESS); }
 
-    bool WaitForWorker() { return window.PumpUntil([this] { return !dialog.IsWorkerRunning(); }); }
+    bool WaitForWorker()
+    {
+        return window.PumpUntil([this] { return !dialog.IsWorkerRunning(); });
+    }
 
     std::uint16_t language;
     platform::hid::emulated::EmulatedHidBackend backend;
@@ -45,7 +48,7 @@ struct DialogRig {
     // Outlives the dialog's subscription, as an application's does.
     std::shared_ptr<platform::ui::headless::DeviceEventMailbox> mailbox =
         std::make_shared<platform::ui::headless::DeviceEventMailbox>();
-    CUpdateDlg dialog{UpdateDialogServices{backend, debugOutput, [this] { return language; },
-                                           [](std::chrono::milliseconds) {}}};
+    CUpdateDlg dialog{
+        UpdateDialogServices{backend, debugOutput, [this] { return language; }, [](std::chrono::milliseconds) {}}};
     platform::ui::headless::HeadlessDialog window{res::UpdateDialogTemplate(), dialog, mailbox};
 };

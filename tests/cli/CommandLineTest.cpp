@@ -8,8 +8,8 @@ namespace {
 
 TEST(CommandLine, ReadsEachCommandsOptions)
 {
-    const auto parsed = ParseCommandLine({"update", "fw.dat", "--device", "/dev/hidraw3", "--wait=2.5", "--json",
-                                          "--trace=t.txt", "--verbose"});
+    const auto parsed = ParseCommandLine(
+        {"update", "fw.dat", "--device", "/dev/hidraw3", "--wait=2.5", "--json", "--trace=t.txt", "--verbose"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->command, Command::Update);
     EXPECT_EQ(parsed.options->file, "fw.dat");
@@ -137,11 +137,13 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong)
         {{"update", "a", "--wait=soon"}, "--wait: \"soon\" is not a number of seconds", "korvan-flash update --help"},
         {{"update", "a", "--json", "--quiet"}, "--json and --quiet exclude each other", "korvan-flash update --help"},
         {{"update", "a", "--simulate=frame-ms=x"}, "--simulate: \"frame-ms=x\"", "korvan-flash update --help"},
-        {{"update", "a", "--simulate", "--device=p"}, "--device and --simulate exclude each other",
+        {{"update", "a", "--simulate", "--device=p"},
+         "--device and --simulate exclude each other",
          "korvan-flash update --help"},
         {{"update", "a", "--all", "--device=p"}, "--all and --device exclude each other", "korvan-flash update --help"},
         {{"update", "a", "--count=2"}, "--count goes with --all", "korvan-flash update --help"},
-        {{"update", "a", "--all", "--count=0"}, "--count: \"0\" is not a number of gamepads from 1 to 127",
+        {{"update", "a", "--all", "--count=0"},
+         "--count: \"0\" is not a number of gamepads from 1 to 127",
          "korvan-flash update --help"},
         {{"update", "a", "--all", "--simulate=count=17"}, "--simulate: \"count=17\"", "korvan-flash update --help"},
         {{"sample", "a", "--size=0"}, "--size: \"0\" is not a size", "korvan-flash sample --help"},

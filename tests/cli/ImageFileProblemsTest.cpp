@@ -33,13 +33,14 @@ TEST(ImageFileProblems, AreRefusedAtOnceWithTheirReason)
     const BoundSocket bound(socket);
     BecomeSymlinkLoop(loop);
     const std::string overlong = OverlongName().string();
-    for (const std::string& device : {fifo.Path().string(), socket.Path().string(), std::string("/dev/zero"),
-                                     std::string("/dev/urandom")})
+    for (const std::string& device :
+         {fifo.Path().string(), socket.Path().string(), std::string("/dev/zero"), std::string("/dev/urandom")})
         cases.push_back({device, device + " is not a regular file but a device, pipe or socket"});
     cases.insert(cases.end(), {
-        {loop.Path().string(), "Cannot open " + loop.Path().string() + ": Too many levels of symbolic links."},
-        {overlong, "Cannot open " + overlong + ": File name too long."},
-    });
+                                  {loop.Path().string(),
+                                   "Cannot open " + loop.Path().string() + ": Too many levels of symbolic links."},
+                                  {overlong, "Cannot open " + overlong + ": File name too long."},
+                              });
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

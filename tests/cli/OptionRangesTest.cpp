@@ -23,12 +23,24 @@ struct OptionRangeCase {
 TEST(OptionRanges, BoundsAreTakenAndValuesBeyondAreUsageErrorsNamingTheRange)
 {
     const OptionRangeCase cases[] = {
-        {{"update", "fw.dat"}, "--wait", {"0", "86400", "0.5"}, {"86400.5", "9223372000", "10000000000", "1e3"},
-         "is not a number of seconds from 0 to 86400", "0 to 86400"},
-        {{"sample", "fw.dat"}, "--size", {"1", "16M", "0x1000000"}, {"0", "16777217", "4096M", "99999999999999999999"},
-         "is not a size from 1 to 16M", "1 to 16M"},
-        {{"sample", "fw.dat"}, "--model", {"0", "0xFFFFFFFF"}, {"0x100000000", "-1"},
-         "is not a model code from 0 to 0xFFFFFFFF", "0 to 0xFFFFFFFF"},
+        {{"update", "fw.dat"},
+         "--wait",
+         {"0", "86400", "0.5"},
+         {"86400.5", "9223372000", "10000000000", "1e3"},
+         "is not a number of seconds from 0 to 86400",
+         "0 to 86400"},
+        {{"sample", "fw.dat"},
+         "--size",
+         {"1", "16M", "0x1000000"},
+         {"0", "16777217", "4096M", "99999999999999999999"},
+         "is not a size from 1 to 16M",
+         "1 to 16M"},
+        {{"sample", "fw.dat"},
+         "--model",
+         {"0", "0xFFFFFFFF"},
+         {"0x100000000", "-1"},
+         "is not a model code from 0 to 0xFFFFFFFF",
+         "0 to 0xFFFFFFFF"},
     };
     for (const OptionRangeCase& c : cases) {
         SCOPED_TRACE(c.option);

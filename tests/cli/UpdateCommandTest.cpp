@@ -69,7 +69,8 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
     TempFile image(Sample());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        const CommandRun run = RunKorvanFlash({"update", image.Path().string(), std::string("--simulate=") + c.settings});
+        const CommandRun run =
+            RunKorvanFlash({"update", image.Path().string(), std::string("--simulate=") + c.settings});
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == ExitStatus::Updated ? 0 : 1)
@@ -115,11 +116,17 @@ TEST(UpdateCommand, UnusableFilesAreRefusedBeforeAnyGamepadIsTouched)
         const char* says;
     };
     const Case cases[] = {
-        {{"update", "/nonexistent/fw.dat", "--simulate"}, ExitStatus::FileUnreadable, "/nonexistent/fw.dat does not exist"},
-        {{"update", shortFile.Path().string(), "--simulate"}, ExitStatus::FileUnreadable, "too short for a firmware image: 27 bytes"},
+        {{"update", "/nonexistent/fw.dat", "--simulate"},
+         ExitStatus::FileUnreadable,
+         "/nonexistent/fw.dat does not exist"},
+        {{"update", shortFile.Path().string(), "--simulate"},
+         ExitStatus::FileUnreadable,
+         "too short for a firmware image: 27 bytes"},
         {{"update", otherModel.Path().string(), "--simulate"}, ExitStatus::FileRefused, "firmware for model 0x1C42"},
         {{"update", empty.Path().string(), "--simulate"}, ExitStatus::FileRefused, "holds no firmware"},
-        {{"update", cut.Path().string(), "--simulate"}, ExitStatus::FileUnreadable, "is truncated: its header announces 16384"},
+        {{"update", cut.Path().string(), "--simulate"},
+         ExitStatus::FileUnreadable,
+         "is truncated: its header announces 16384"},
         // A synthetic image never goes to a real gamepad: refused before any search.
         {{"update", sample.Path().string()}, ExitStatus::FileRefused, "synthetic sample"},
     };

@@ -132,7 +132,8 @@ TEST(UpdateSeveralGamepads, JsonEventsNameTheirGamepadAndEndInASummary)
     EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
     EXPECT_EQ(Occurrences(run.out, "\"event\":\"finished\",\"device\":\"emulated/korvan-gamepad\""), 1u);
     EXPECT_EQ(Occurrences(run.out, "\"event\":\"finished\",\"device\":\"emulated/korvan-gamepad-2\""), 1u);
-    EXPECT_TRUE(Contains(run.out, "{\"schema\":1,\"event\":\"summary\",\"gamepads\":2,\"updated\":1,\"exitStatus\":1,"));
+    EXPECT_TRUE(
+        Contains(run.out, "{\"schema\":1,\"event\":\"summary\",\"gamepads\":2,\"updated\":1,\"exitStatus\":1,"));
 }
 
 } // namespace

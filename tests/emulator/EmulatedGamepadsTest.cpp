@@ -35,65 +35,76 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
         {"count=3", Gamepads(3, Unchanged)},
         {"count=0x10", Gamepads(16, Unchanged)},
         {"model=0x1111@1", Gamepads(1, [](EmulatorSettings& s, std::size_t) { s.model = 0x1111; })},
-        {"count=4,mute=write@50@2", Gamepads(4, [](EmulatorSettings& s, std::size_t number) {
-             if (number == 2)
-                 s.faults = {{FaultKind::Mute, CMD_WRITE_DATA, 50}};
-         })},
+        {"count=4,mute=write@50@2", Gamepads(4,
+                                             [](EmulatorSettings& s, std::size_t number) {
+                                                 if (number == 2)
+                                                     s.faults = {{FaultKind::Mute, CMD_WRITE_DATA, 50}};
+                                             })},
         {"count=4,frame-ms=1@3,model=0x1111@2,bitflip=0x100@4,access=denied@2,plug-after-ms=5@1",
-         Gamepads(4, [](EmulatorSettings& s, std::size_t number) {
-             s.frameMs = number == 3 ? 1 : 0;
-             s.model = number == 2 ? 0x1111 : 0x1C41;
-             if (number == 4)
-                 s.bitflips = {0x100};
-             s.accessDenied = number == 2;
-             s.plugAfterMs = number == 1 ? 5 : 0;
-         })},
+         Gamepads(4,
+                  [](EmulatorSettings& s, std::size_t number) {
+                      s.frameMs = number == 3 ? 1 : 0;
+                      s.model = number == 2 ? 0x1111 : 0x1C41;
+                      if (number == 4)
+                          s.bitflips = {0x100};
+                      s.accessDenied = number == 2;
+                      s.plugAfterMs = number == 1 ? 5 : 0;
+                  })},
         // A fault's own '@' comes first: this is frame 2 on every gamepad.
-        {"count=2,drop=write@2", Gamepads(2, [](EmulatorSettings& s, std::size_t) {
-             s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 2}};
-         })},
+        {"count=2,drop=write@2", Gamepads(2,
+                                          [](EmulatorSettings& s, std::size_t) {
+                                              s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 2}};
+                                          })},
         // count may come last.
-        {"mute=crc@1@2,count=2", Gamepads(2, [](EmulatorSettings& s, std::size_t number) {
-             if (number == 2)
-                 s.faults = {{FaultKind::Mute, CMD_REGION_CRC, 1}};
-         })},
+        {"mute=crc@1@2,count=2", Gamepads(2,
+                                          [](EmulatorSettings& s, std::size_t number) {
+                                              if (number == 2)
+                                                  s.faults = {{FaultKind::Mute, CMD_REGION_CRC, 1}};
+                                          })},
         {" count = 2 , model = 0x1111 @ 2 , drop = write @ 3 @ 2 ",
-         Gamepads(2, [](EmulatorSettings& s, std::size_t number) {
-             if (number == 2) {
-                 s.model = 0x1111;
-                 s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3}};
-             }
-         })},
+         Gamepads(2,
+                  [](EmulatorSettings& s, std::size_t number) {
+                      if (number == 2) {
+                          s.model = 0x1111;
+                          s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3}};
+                      }
+                  })},
         // A setting for one gamepad wins over the same one for all, in either order.
-        {"count=3,flash=512K,flash=2M@2", Gamepads(3, [](EmulatorSettings& s, std::size_t number) {
-             s.flashSize = number == 2 ? 2u << 20 : 512u << 10;
-         })},
-        {"count=3,flash=2M@2,flash=512K", Gamepads(3, [](EmulatorSettings& s, std::size_t number) {
-             s.flashSize = number == 2 ? 2u << 20 : 512u << 10;
-         })},
+        {"count=3,flash=512K,flash=2M@2",
+         Gamepads(3,
+                  [](EmulatorSettings& s, std::size_t number) { s.flashSize = number == 2 ? 2u << 20 : 512u << 10; })},
+        {"count=3,flash=2M@2,flash=512K",
+         Gamepads(3,
+                  [](EmulatorSettings& s, std::size_t number) { s.flashSize = number == 2 ? 2u << 20 : 512u << 10; })},
         {"count=2,access=denied,access=granted@1,late-ms=1@2,late-ms=2",
-         Gamepads(2, [](EmulatorSettings& s, std::size_t number) {
-             s.accessDenied = number == 2;
-             s.lateMs = number == 2 ? 1 : 2;
-         })},
+         Gamepads(2,
+                  [](EmulatorSettings& s, std::size_t number) {
+                      s.accessDenied = number == 2;
+                      s.lateMs = number == 2 ? 1 : 2;
+                  })},
         // Faults and bit flips add up, in the order given.
-        {"count=2,drop=write@3,drop=write@5@2,garbage=info@1", Gamepads(2, [](EmulatorSettings& s, std::size_t number) {
-             s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3}};
-             if (number == 2)
-                 s.faults.push_back({FaultKind::Drop, CMD_WRITE_DATA, 5});
-             s.faults.push_back({FaultKind::Garbage, CMD_DEVICE_INFO, 1});
-         })},
-        {"count=2,bitflip=1@2,bitflip=2", Gamepads(2, [](EmulatorSettings& s, std::size_t number) {
-             s.bitflips = number == 2 ? std::vector<std::uint32_t>{1, 2} : std::vector<std::uint32_t>{2};
-         })},
+        {"count=2,drop=write@3,drop=write@5@2,garbage=info@1",
+         Gamepads(2,
+                  [](EmulatorSettings& s, std::size_t number) {
+                      s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3}};
+                      if (number == 2)
+                          s.faults.push_back({FaultKind::Drop, CMD_WRITE_DATA, 5});
+                      s.faults.push_back({FaultKind::Garbage, CMD_DEVICE_INFO, 1});
+                  })},
+        {"count=2,bitflip=1@2,bitflip=2",
+         Gamepads(2,
+                  [](EmulatorSettings& s, std::size_t number) {
+                      s.bitflips = number == 2 ? std::vector<std::uint32_t>{1, 2} : std::vector<std::uint32_t>{2};
+                  })},
         // Each gamepad's flash is checked against its own start and size.
         {"count=2,start=0xFFF00000,start=0@2,flash=2M@2,bitflip=0x1FFFFF@2",
-         Gamepads(2, [](EmulatorSettings& s, std::size_t number) {
-             s.startOffset = number == 1 ? 0xFFF00000 : 0;
-             s.flashSize = number == 1 ? 1u << 20 : 2u << 20;
-             if (number == 2)
-                 s.bitflips = {0x1FFFFF};
-         })},
+         Gamepads(2,
+                  [](EmulatorSettings& s, std::size_t number) {
+                      s.startOffset = number == 1 ? 0xFFF00000 : 0;
+                      s.flashSize = number == 1 ? 1u << 20 : 2u << 20;
+                      if (number == 2)
+                          s.bitflips = {0x1FFFFF};
+                  })},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -50,12 +50,14 @@ TEST(EmulatorSettings, ParsesEveryForm)
         {"drop=write@3,drop=write@0x10,mute=crc@1,garbage=info@2,late=end@1,unplug=save-head@7,drop=layout@1,"
          "late=erase@4",
          DefaultsWith([](EmulatorSettings& s) {
-             s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3},    {FaultKind::Drop, CMD_WRITE_DATA, 16},
-                         {FaultKind::Mute, CMD_REGION_CRC, 1},    {FaultKind::Garbage, CMD_DEVICE_INFO, 2},
-                         {FaultKind::Late, CMD_END_UPDATE, 1},    {FaultKind::Unplug, CMD_SAVE_HEAD, 7},
-                         {FaultKind::Drop, CMD_FLASH_LAYOUT, 1},  {FaultKind::Late, CMD_ERASE_BLOCK, 4}};
+             s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3},   {FaultKind::Drop, CMD_WRITE_DATA, 16},
+                         {FaultKind::Mute, CMD_REGION_CRC, 1},   {FaultKind::Garbage, CMD_DEVICE_INFO, 2},
+                         {FaultKind::Late, CMD_END_UPDATE, 1},   {FaultKind::Unplug, CMD_SAVE_HEAD, 7},
+                         {FaultKind::Drop, CMD_FLASH_LAYOUT, 1}, {FaultKind::Late, CMD_ERASE_BLOCK, 4}};
          })},
-        {"bitflip=10,bitflip=0x1000", DefaultsWith([](EmulatorSettings& s) { s.bitflips = {10, 0x1000}; })},
+        {"bitflip=10,bitflip=0x1000", DefaultsWith([](EmulatorSettings& s) {
+             s.bitflips = {10, 0x1000};
+         })},
         {"plug-after-ms=250,access=denied", DefaultsWith([](EmulatorSettings& s) {
              s.plugAfterMs = 250;
              s.accessDenied = true;
@@ -126,9 +128,10 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 TEST(EmulatorSettings, HelpNamesEveryKeyAndCommand)
 {
     const std::string help = EmulatorSettingsHelp();
-    for (std::string_view word : {"count=", "model=", "start=", "block=", "flash=", "frame-ms=", "erase-ms=",
-                                  "write-ms=", "late-ms=", "drop=", "mute=", "garbage=", "late=", "unplug=", "bitflip=",
-                                  "info", "layout", "erase", "write", "crc", "save-head", "end"})
+    for (std::string_view word :
+         {"count=",   "model=", "start=", "block=",   "flash=",    "frame-ms=", "erase-ms=", "write-ms=",
+          "late-ms=", "drop=",  "mute=",  "garbage=", "late=",     "unplug=",   "bitflip=",  "info",
+          "layout",   "erase",  "write",  "crc",      "save-head", "end"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     // Defaults come from the settings themselves.
     EXPECT_NE(help.find("(default 0x1C41)"), std::string::npos) << help;

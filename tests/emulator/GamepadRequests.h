@@ -37,8 +37,8 @@ inline CommandFrame EraseRequest(std::uint32_t offset, std::uint32_t length)
 inline CommandFrame WriteRequest(std::uint32_t offset, std::span<const std::uint8_t> data)
 {
     std::uint32_t copied = 0;
-    return CommandFrame::Build(data.data(), static_cast<std::uint32_t>(data.size()), offset, 0x10000, CMD_WRITE_DATA,
-                               0, true, copied);
+    return CommandFrame::Build(data.data(), static_cast<std::uint32_t>(data.size()), offset, 0x10000, CMD_WRITE_DATA, 0,
+                               true, copied);
 }
 
 inline CommandFrame RegionCrcRequest(std::uint32_t offset, std::uint32_t length)

@@ -32,7 +32,8 @@ TEST(NorFlash, StartsWithTheSameOldFirmwareEveryTime)
     EXPECT_EQ(content, second.Read(0, 4 * PAGE));
     EXPECT_GT(std::count_if(content.begin(), content.end(), [](std::uint8_t b) { return b != 0xFF; }), 3 * PAGE);
     // Any slice reads as the same bytes as the whole.
-    EXPECT_EQ(first.Read(PAGE - 5, 10), std::vector<std::uint8_t>(content.begin() + PAGE - 5, content.begin() + PAGE + 5));
+    EXPECT_EQ(first.Read(PAGE - 5, 10),
+              std::vector<std::uint8_t>(content.begin() + PAGE - 5, content.begin() + PAGE + 5));
 }
 
 TEST(NorFlash, ProgrammingWithoutEraseOnlyClearsBits)

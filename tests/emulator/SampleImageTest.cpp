@@ -31,8 +31,8 @@ TEST(SampleImage, StreamedInBlocksOfAnySizeItIsTheWholeImage)
 {
     const SampleImageOptions options{.imageBytes = 70'001, .pid = 0x1C43, .trailingBytes = 3, .seed = 9};
     const std::vector<std::uint8_t> whole = MakeSampleImage(options);
-    for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{27}, std::size_t{28}, std::size_t{4096},
-                                         std::size_t{1} << 20}) {
+    for (const std::size_t blockBytes :
+         {std::size_t{1}, std::size_t{27}, std::size_t{28}, std::size_t{4096}, std::size_t{1} << 20}) {
         SCOPED_TRACE(blockBytes);
         SampleImageStream stream(options);
         EXPECT_EQ(stream.TotalBytes(), whole.size());

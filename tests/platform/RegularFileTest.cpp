@@ -47,14 +47,15 @@ TEST(RegularFile, RefusesAtOnceWhatIsNotARegularFileAndSaysWhy)
     BecomeFifo(fifo);
     const BoundSocket bound(socket);
     BecomeSymlinkLoop(loop);
-    cases.insert(cases.end(), {
-        {"a FIFO nobody writes to", fifo.Path(), OpenProblem::NotRegularFile, ""},
-        {"a socket", socket.Path(), OpenProblem::NotRegularFile, ""},
-        {"a device without end", "/dev/zero", OpenProblem::NotRegularFile, ""},
-        {"a device of random bytes", "/dev/urandom", OpenProblem::NotRegularFile, ""},
-        {"a symbolic link loop", loop.Path(), OpenProblem::Other, "Too many levels of symbolic links"},
-        {"a name too long", OverlongName(), OpenProblem::Other, "File name too long"},
-    });
+    cases.insert(cases.end(),
+                 {
+                     {"a FIFO nobody writes to", fifo.Path(), OpenProblem::NotRegularFile, ""},
+                     {"a socket", socket.Path(), OpenProblem::NotRegularFile, ""},
+                     {"a device without end", "/dev/zero", OpenProblem::NotRegularFile, ""},
+                     {"a device of random bytes", "/dev/urandom", OpenProblem::NotRegularFile, ""},
+                     {"a symbolic link loop", loop.Path(), OpenProblem::Other, "Too many levels of symbolic links"},
+                     {"a name too long", OverlongName(), OpenProblem::Other, "File name too long"},
+                 });
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,10 +17,10 @@ TEST(UiLanguage, LocaleNamesGiveTheirLanguageIds)
         std::uint16_t languageId;
     };
     const Case cases[] = {
-        {"zh_CN.UTF-8", 0x0804}, {"zh_CN", 0x0804},       {"zh_CN.GB18030@euro", 0x0804},
-        {"zh_TW.UTF-8", 0x0404}, {"zh_HK", 0x0C04},       {"zh_SG.UTF-8", 0x1004},
-        {"zh_MO", 0x1404},       {"zh", 0x0004},          {"en_US.UTF-8", 0x0409},
-        {"C", 0x0409},           {"POSIX", 0x0409},       {"xx_YY", 0x0409},
+        {"zh_CN.UTF-8", 0x0804}, {"zh_CN", 0x0804}, {"zh_CN.GB18030@euro", 0x0804},
+        {"zh_TW.UTF-8", 0x0404}, {"zh_HK", 0x0C04}, {"zh_SG.UTF-8", 0x1004},
+        {"zh_MO", 0x1404},       {"zh", 0x0004},    {"en_US.UTF-8", 0x0409},
+        {"C", 0x0409},           {"POSIX", 0x0409}, {"xx_YY", 0x0409},
         {"zh_CN:en_US", 0x0804}, // a LANGUAGE list: its first entry counts
     };
     for (const Case& c : cases)

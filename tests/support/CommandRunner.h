@@ -28,9 +28,9 @@ inline std::string ReadBack(std::FILE* file)
 
 // `interrupted`: whether the user asked the command to stop, asked where
 // stopping is safe. `hidDevices`: the HID devices instead of the system's.
-inline CommandRun RunKorvanFlash(const std::vector<std::string>& arguments,
-                                 std::function<bool()> interrupted = [] { return false; },
-                                 platform::hid::HidBackend* hidDevices = nullptr)
+inline CommandRun RunKorvanFlash(
+    const std::vector<std::string>& arguments, std::function<bool()> interrupted = [] { return false; },
+    platform::hid::HidBackend* hidDevices = nullptr)
 {
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }

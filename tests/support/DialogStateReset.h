@@ -2,8 +2,8 @@
 // The dialog's process-wide state as a new process has it; each test case of
 // the dialog starts from it, whatever the case before left.
 
-#include "app/DialogState.h"
 #include "app/CHid.h"
+#include "app/DialogState.h"
 
 inline void ResetDialogState()
 {

@@ -52,7 +52,7 @@ inline Outcome RunUpdate(SimulatedGamepad& pad, const std::vector<std::uint8_t>&
 }
 
 inline std::vector<std::uint8_t> Image(std::uint32_t imageBytes, std::uint32_t trailingBytes = 0,
-                                std::uint32_t pid = TARGET_GAMEPAD_TYPE)
+                                       std::uint32_t pid = TARGET_GAMEPAD_TYPE)
 {
     return emulator::MakeSampleImage({.imageBytes = imageBytes, .pid = pid, .trailingBytes = trailingBytes});
 }
@@ -71,7 +71,8 @@ inline std::vector<std::uint32_t> RegionsQueried(const emulator::GamepadEmulator
 inline void ExpectFlashHoldsImage(const emulator::GamepadEmulator& gamepad, const std::vector<std::uint8_t>& file)
 {
     const auto& settings = gamepad.Settings();
-    const std::uint32_t imageBytes = static_cast<std::uint32_t>(file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24);
+    const std::uint32_t imageBytes =
+        static_cast<std::uint32_t>(file[8] | file[9] << 8 | file[10] << 16 | file[11] << 24);
     const std::uint32_t written = imageBytes - settings.startOffset;
     const std::uint32_t regionEnd = (written + REGION_SIZE - 1) / REGION_SIZE * REGION_SIZE;
     const auto flash = gamepad.ReadFlash(0, regionEnd);
@@ -80,4 +81,3 @@ inline void ExpectFlashHoldsImage(const emulator::GamepadEmulator& gamepad, cons
     EXPECT_TRUE(std::all_of(flash.begin() + written, flash.end(), [](std::uint8_t b) { return b == 0xFF; }))
         << "erased behind the image";
 }
-

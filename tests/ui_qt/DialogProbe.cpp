@@ -42,24 +42,23 @@ void WhenTrue(std::function<bool()> holds, std::function<void()> step, std::chro
 {
     auto* poll = new QTimer(qApp);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    QObject::connect(poll, &QTimer::timeout, poll,
-                     [poll, deadline, holds = std::move(holds), step = std::move(step)] {
-                         const bool held = holds();
-                         if (!held && std::chrono::steady_clock::now() < deadline)
-                             return;
-                         poll->stop();
-                         poll->deleteLater();
-                         if (held) {
-                             step();
-                             return;
-                         }
-                         ADD_FAILURE() << "the awaited state did not come";
-                         QDialog* dialog = FindUpdateDialog();
-                         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != dialog)
-                             modal->close();
-                         if (dialog)
-                             dialog->done(QDialog::Rejected);
-                     });
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, holds = std::move(holds), step = std::move(step)] {
+        const bool held = holds();
+        if (!held && std::chrono::steady_clock::now() < deadline)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (held) {
+            step();
+            return;
+        }
+        ADD_FAILURE() << "the awaited state did not come";
+        QDialog* dialog = FindUpdateDialog();
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != dialog)
+            modal->close();
+        if (dialog)
+            dialog->done(QDialog::Rejected);
+    });
     poll->start(1);
 }
 

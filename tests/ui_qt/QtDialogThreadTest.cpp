@@ -14,7 +14,7 @@ namespace {
 class QtDialogThreadTest : public QtTestApplication {};
 
 constexpr std::array<std::uint16_t, 3> EVENT_TYPES{platform::hid::DEVICE_ARRIVAL, platform::hid::DEVICE_NODES_CHANGED,
-                                                  platform::hid::DEVICE_REMOVE_COMPLETE};
+                                                   platform::hid::DEVICE_REMOVE_COMPLETE};
 
 } // namespace
 

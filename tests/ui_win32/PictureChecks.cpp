@@ -114,9 +114,9 @@ RECT TextArea(HWND control)
 // beside it outside, where the window shows.
 struct Edge {
     const char* name;
-    POINT first;  // the first inside point
-    POINT step;   // along the edge
-    POINT out;    // from an inside point to its outside neighbour
+    POINT first; // the first inside point
+    POINT step;  // along the edge
+    POINT out;   // from an inside point to its outside neighbour
     LONG length;
 };
 

@@ -177,14 +177,13 @@ protected:
 private:
     void StartUpdater()
     {
-        std::wstring commandLine = L"\"" + WideFromUtf8(m_program) + L"\" --simulate=" +
-                                   WideFromUtf8(GAMEPAD_SETTINGS);
+        std::wstring commandLine = L"\"" + WideFromUtf8(m_program) + L"\" --simulate=" + WideFromUtf8(GAMEPAD_SETTINGS);
         const std::wstring folder = m_folder.wstring();
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION started{};
-        ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                     folder.c_str(), &startup, &started))
+        ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                     &startup, &started))
             << "cannot start " << m_program << ": error " << ::GetLastError();
         m_process = UniqueHandle(started.hProcess);
         const UniqueHandle thread(started.hThread);

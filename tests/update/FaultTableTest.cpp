@@ -28,7 +28,7 @@ struct CommandCase {
     std::uint16_t command;
 };
 const CommandCase COMMANDS[] = {
-    {"layout", CMD_FLASH_LAYOUT}, {"erase", CMD_ERASE_BLOCK}, {"write", CMD_WRITE_DATA},
+    {"layout", CMD_FLASH_LAYOUT}, {"erase", CMD_ERASE_BLOCK},   {"write", CMD_WRITE_DATA},
     {"crc", CMD_REGION_CRC},      {"save-head", CMD_SAVE_HEAD}, {"end", CMD_END_UPDATE},
 };
 
@@ -85,9 +85,10 @@ TEST(FaultTable, EveryFaultOnEveryCommandEndsTruthfully)
                     ExpectFlashHoldsImage(*pad.gamepad, file);
                     continue;
                 }
-                const UpdateEvent& reason = run.report.firstFault.problem != UpdateProblem::None
-                                                ? run.report.firstFault
-                                                : UpdateEvent{run.report.problem, run.report.step, run.report.flashOffset};
+                const UpdateEvent& reason =
+                    run.report.firstFault.problem != UpdateProblem::None
+                        ? run.report.firstFault
+                        : UpdateEvent{run.report.problem, run.report.step, run.report.flashOffset};
                 EXPECT_EQ(reason.step, StepOf(command.command, frame));
                 EXPECT_EQ(reason.problem, kind.problem);
                 EXPECT_NE(command.command, CMD_END_UPDATE) << "the end's answer is never waited for";

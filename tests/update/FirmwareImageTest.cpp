@@ -39,9 +39,9 @@ TEST(FirmwareHeader, VersionText)
         const char* text;
     };
     const Case cases[] = {
-        {216, 0, TARGET_GAMEPAD_TYPE, "v2.16"},   {216, 3, TARGET_GAMEPAD_TYPE, "v2.16 beta3"},
+        {216, 0, TARGET_GAMEPAD_TYPE, "v2.16"},           {216, 3, TARGET_GAMEPAD_TYPE, "v2.16 beta3"},
         {216, 0x1A, TARGET_GAMEPAD_TYPE, "v2.16 beta1a"}, {5, 0, TARGET_GAMEPAD_TYPE, "v0.05"},
-        {215, 0, TARGET_GAMEPAD_TYPE, "v2.15"},   {216, 3, PLAIN_VERSION_PID, "216"},
+        {215, 0, TARGET_GAMEPAD_TYPE, "v2.15"},           {216, 3, PLAIN_VERSION_PID, "216"},
         {65535, 0xFFFF, 0x1C42, "v655.35 betaffff"},
     };
     for (const Case& c : cases) {

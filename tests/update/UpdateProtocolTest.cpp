@@ -29,15 +29,15 @@ protected:
     ScriptedChannel channel;
     std::vector<std::chrono::milliseconds> sleeps;
     UpdateProtocol protocol{channel.hid, [this](std::chrono::milliseconds d) {
-                                 // Records how much was sent before each pause.
-                                 sleeps.push_back(d);
-                                 sentBeforeSleep.push_back(channel.device->Written().size());
-                             }};
+                                // Records how much was sent before each pause.
+                                sleeps.push_back(d);
+                                sentBeforeSleep.push_back(channel.device->Written().size());
+                            }};
     std::vector<std::size_t> sentBeforeSleep;
 };
 
-using Sender = bool (UpdateProtocol::*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                         std::uint16_t, std::uint16_t);
+using Sender = bool (UpdateProtocol::*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t,
+                                        std::uint16_t);
 
 struct SenderCase {
     const char* name;
@@ -126,8 +126,9 @@ TEST_F(UpdateProtocolTest, SingleReadOperationsFailOnAnythingButTheAnswer)
     EXPECT_FALSE(protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0)) << "no answer at all";
     channel.device->ScriptNextReplies({AnswerTo(CMD_SAVE_HEAD)});
     EXPECT_TRUE(protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0));
-    EXPECT_EQ(sleeps, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(16), std::chrono::milliseconds(16),
-                                                              std::chrono::milliseconds(0), std::chrono::milliseconds(0)}));
+    EXPECT_EQ(sleeps,
+              (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(16), std::chrono::milliseconds(16),
+                                                      std::chrono::milliseconds(0), std::chrono::milliseconds(0)}));
 }
 
 TEST_F(UpdateProtocolTest, FlashExchangeCopiesAtMost46AnswerBytes)
@@ -213,8 +214,10 @@ TEST_F(UpdateProtocolTest, OperationsTellWhyTheAnswerDidNotCome)
         {"erase met by other reports only", erase, {Noise(), Noise()}, ExchangeFault::Unexpected},
         // A refusal ends the wait: the answer behind it is never taken.
         {"erase refused", erase, {RefusalOf(CMD_ERASE_BLOCK), AnswerTo(CMD_ERASE_BLOCK)}, ExchangeFault::Refused},
-        {"write refused after a stray report", write,
-         {Noise(), RefusalOf(CMD_WRITE_DATA), AnswerTo(CMD_WRITE_DATA)}, ExchangeFault::Refused},
+        {"write refused after a stray report",
+         write,
+         {Noise(), RefusalOf(CMD_WRITE_DATA), AnswerTo(CMD_WRITE_DATA)},
+         ExchangeFault::Refused},
         {"write met by silence", write, {}, ExchangeFault::Silent},
         {"write met by another command's refusal", write, {RefusalOf(CMD_ERASE_BLOCK)}, ExchangeFault::Unexpected},
         {"layout refused", layout, {RefusalOf(CMD_FLASH_LAYOUT)}, ExchangeFault::Refused},

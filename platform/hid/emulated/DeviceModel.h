@@ -19,8 +19,8 @@ struct TimedReport {
 };
 
 struct WriteOutcome {
-    bool written = true;            // false: the write fails (the device left mid-write)
-    Duration writeTime{};           // how long the write call blocks
+    bool written = true;  // false: the write fails (the device left mid-write)
+    Duration writeTime{}; // how long the write call blocks
     std::vector<TimedReport> replies;
     std::optional<Duration> leaveAfter; // the device unplugs itself this long after the write started
 };

@@ -35,9 +35,9 @@ struct EmulatedHidBackend::Device {
 
 struct EmulatedHidBackend::Action {
     Clock::time_point due;
-    std::uint16_t eventType = 0;       // an event to deliver, or
-    std::string leavingPath;           // a device that unplugs itself, or
-    std::shared_ptr<Device> arriving;  // a device plugged in later
+    std::uint16_t eventType = 0;      // an event to deliver, or
+    std::string leavingPath;          // a device that unplugs itself, or
+    std::shared_ptr<Device> arriving; // a device plugged in later
 };
 
 class EmulatedHidBackend::Handle final : public HidHandle {
@@ -130,10 +130,7 @@ private:
     Access m_access;
 };
 
-EmulatedHidBackend::EmulatedHidBackend()
-    : m_deliveryThread([this] { DeliveryLoop(); })
-{
-}
+EmulatedHidBackend::EmulatedHidBackend() : m_deliveryThread([this] { DeliveryLoop(); }) {}
 
 EmulatedHidBackend::~EmulatedHidBackend()
 {
@@ -166,7 +163,8 @@ void EmulatedHidBackend::AddLocked(std::shared_ptr<Device> device)
 
 std::shared_ptr<EmulatedHidBackend::Device> EmulatedHidBackend::FindLocked(const std::string& path) const
 {
-    const auto it = std::find_if(m_devices.begin(), m_devices.end(), [&](const auto& d) { return d->info.path == path; });
+    const auto it =
+        std::find_if(m_devices.begin(), m_devices.end(), [&](const auto& d) { return d->info.path == path; });
     return it == m_devices.end() ? nullptr : *it;
 }
 
@@ -261,7 +259,8 @@ void EmulatedHidBackend::WaitForDeliveries()
 {
     const auto calledAt = Clock::now();
     std::unique_lock lock(m_mutex);
-    m_actionsChanged.wait(lock, [&] { return (m_actions.empty() || m_actions.front().due > calledAt) && !m_delivering; });
+    m_actionsChanged.wait(lock,
+                          [&] { return (m_actions.empty() || m_actions.front().due > calledAt) && !m_delivering; });
 }
 
 std::vector<InterfaceInfo> EmulatedHidBackend::ListInterfaces()

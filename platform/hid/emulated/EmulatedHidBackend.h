@@ -21,8 +21,8 @@ namespace platform::hid::emulated {
 struct VirtualInterface {
     std::string path;
     DeviceIds ids;
-    bool allowRead = true;  // opens asking to read fail with PermissionDenied otherwise
-    bool allowWrite = true; // opens asking to write fail with PermissionDenied otherwise
+    bool allowRead = true;              // opens asking to read fail with PermissionDenied otherwise
+    bool allowWrite = true;             // opens asking to write fail with PermissionDenied otherwise
     std::shared_ptr<DeviceModel> model; // null: writes are taken and nothing ever answers
 };
 

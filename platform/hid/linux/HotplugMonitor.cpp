@@ -37,8 +37,8 @@ std::unique_ptr<HotplugMonitor> HotplugMonitor::Start(HotplugFeedOpener openFeed
     UniqueFd stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!stop.IsValid())
         return nullptr;
-    return std::unique_ptr<HotplugMonitor>(new HotplugMonitor(std::move(openFeed), debugOutput, std::move(retryDelay),
-                                                              std::move(feed), std::move(stop)));
+    return std::unique_ptr<HotplugMonitor>(
+        new HotplugMonitor(std::move(openFeed), debugOutput, std::move(retryDelay), std::move(feed), std::move(stop)));
 }
 
 HotplugMonitor::HotplugMonitor(HotplugFeedOpener openFeed, platform::sys::DebugOutput& debugOutput,

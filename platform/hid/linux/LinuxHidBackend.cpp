@@ -25,8 +25,8 @@ std::unique_ptr<DeviceNotification> LinuxHidBackend::Subscribe(DeviceEventTarget
 {
     std::lock_guard lock(m_mutex);
     if (!m_monitor)
-        m_monitor = HotplugMonitor::Start([source = m_monitorSource] { return OpenUdevHotplugFeed(source); },
-                                          *m_debugOutput);
+        m_monitor =
+            HotplugMonitor::Start([source = m_monitorSource] { return OpenUdevHotplugFeed(source); }, *m_debugOutput);
     if (!m_monitor)
         return nullptr;
     return m_monitor->Subscribe(target);

@@ -44,7 +44,7 @@ ReadOutcome HidInterfaceHandle::Read(ReportBuffer& report, std::uint32_t timeout
     }
     if (read.bytes == 0)
         return ReadOutcome::Failed; // no report at all
-    report = received; // as it came; what a shorter report leaves stays 0
+    report = received;              // as it came; what a shorter report leaves stays 0
     return ReadOutcome::Report;
 }
 

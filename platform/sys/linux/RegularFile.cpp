@@ -67,8 +67,7 @@ void RegularFile::Close()
     m_handle.reset();
 }
 
-std::optional<std::size_t> RegularFile::ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer,
-                                                   std::size_t length) const
+std::optional<std::size_t> RegularFile::ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) const
 {
     for (;;) {
         const ssize_t count = ::pread(m_handle->fd, buffer, length, static_cast<off_t>(offset));

@@ -21,8 +21,8 @@ namespace {
 std::string SystemReason(DWORD error)
 {
     std::array<wchar_t, 512> text{};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                          0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                          text.data(), static_cast<DWORD>(text.size()), nullptr);
     std::wstring_view reason(text.data(), length);
     while (!reason.empty() && (std::iswspace(reason.back()) || reason.back() == L'.'))
         reason.remove_suffix(1);
@@ -77,8 +77,7 @@ void RegularFile::Close()
     m_handle.reset();
 }
 
-std::optional<std::size_t> RegularFile::ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer,
-                                                   std::size_t length) const
+std::optional<std::size_t> RegularFile::ReadOnceAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t length) const
 {
     // On a handle opened without FILE_FLAG_OVERLAPPED the read is
     // synchronous; the OVERLAPPED structure only carries its offset.

@@ -55,9 +55,9 @@ public:
     HeadlessDialog& operator=(const HeadlessDialog&) = delete;
 
     // What a user and the system do.
-    void Start();                 // OnInitDialog
-    bool Click(int controlId);    // false when the control is disabled or hidden
-    bool RequestClose();          // true when the dialog closed
+    void Start();              // OnInitDialog
+    bool Click(int controlId); // false when the control is disabled or hidden
+    bool RequestClose();       // true when the dialog closed
     bool IsClosed() const { return m_closed; }
     // Runs what is queued for the dialog's thread until `done` holds or
     // `limit` passes; true when it holds.

@@ -63,7 +63,7 @@ void PaintUpdateBadge(QPainter& painter)
     painter.drawEllipse(centre, 50, 50);
 
     QPainterPath arrow;
-    arrow.moveTo(128, 26);  // tip
+    arrow.moveTo(128, 26); // tip
     arrow.lineTo(158, 60);
     arrow.lineTo(140, 60);
     arrow.lineTo(140, 96);

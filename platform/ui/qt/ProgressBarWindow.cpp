@@ -5,10 +5,7 @@
 namespace platform::ui::qt {
 
 // A progress bar shows no text: its window text is only kept.
-ProgressBarWindow::ProgressBarWindow(QProgressBar& bar)
-    : WidgetWindow(bar, [](const QString&) {}), m_bar(bar)
-{
-}
+ProgressBarWindow::ProgressBarWindow(QProgressBar& bar) : WidgetWindow(bar, [](const QString&) {}), m_bar(bar) {}
 
 void ProgressBarWindow::SetRange(int minimum, int maximum)
 {

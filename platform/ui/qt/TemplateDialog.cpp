@@ -35,9 +35,7 @@ Qt::Alignment LabelAlignment(res::TextAlign align)
 } // namespace
 
 TemplateDialog::TemplateDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers)
-    : QDialog(nullptr, DialogFlags(dialogTemplate)),
-      m_templateId(dialogTemplate.id),
-      m_handlers(handlers),
+    : QDialog(nullptr, DialogFlags(dialogTemplate)), m_templateId(dialogTemplate.id), m_handlers(handlers),
       m_self(*this, [this](const QString& text) { setWindowTitle(text); })
 {
     setFont(DialogFont(dialogTemplate));

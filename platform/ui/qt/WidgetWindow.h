@@ -18,10 +18,7 @@ class WidgetWindow : public WindowInterface {
 public:
     using ShowText = std::function<void(const QString&)>;
 
-    WidgetWindow(QWidget& widget, ShowText showText)
-        : m_widget(widget), m_showText(std::move(showText))
-    {
-    }
+    WidgetWindow(QWidget& widget, ShowText showText) : m_widget(widget), m_showText(std::move(showText)) {}
     WidgetWindow(const WidgetWindow&) = delete;
     WidgetWindow& operator=(const WidgetWindow&) = delete;
 

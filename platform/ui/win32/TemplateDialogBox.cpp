@@ -9,9 +9,9 @@ namespace {
 
 HICON LoadAppIcon(int widthMetric, int heightMetric)
 {
-    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(res::IDI_APP_ICON),
-                                           IMAGE_ICON, ::GetSystemMetrics(widthMetric),
-                                           ::GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(res::IDI_APP_ICON), IMAGE_ICON,
+                                           ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric),
+                                           LR_DEFAULTCOLOR));
 }
 
 // Where a dialog without a parent first appears: the middle of its monitor's
@@ -34,10 +34,7 @@ void CentreOnMonitor(HWND dialog)
 
 TemplateDialogBox::TemplateDialogBox(Win32DialogWindow& window, const res::DialogTemplate& dialogTemplate,
                                      DialogHandlers& handlers)
-    : m_window(window),
-      m_template(dialogTemplate),
-      m_handlers(handlers),
-      m_bigIcon(LoadAppIcon(SM_CXICON, SM_CYICON)),
+    : m_window(window), m_template(dialogTemplate), m_handlers(handlers), m_bigIcon(LoadAppIcon(SM_CXICON, SM_CYICON)),
       m_smallIcon(LoadAppIcon(SM_CXSMICON, SM_CYSMICON))
 {
 }

@@ -17,8 +17,7 @@ namespace platform::ui::win32 {
 
 class TemplateDialogBox {
 public:
-    TemplateDialogBox(Win32DialogWindow& window, const res::DialogTemplate& dialogTemplate,
-                      DialogHandlers& handlers);
+    TemplateDialogBox(Win32DialogWindow& window, const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers);
     TemplateDialogBox(const TemplateDialogBox&) = delete;
     TemplateDialogBox& operator=(const TemplateDialogBox&) = delete;
 

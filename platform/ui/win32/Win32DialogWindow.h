@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "platform/ui/DialogCallQueue.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogCallQueue.h"
 #include "platform/ui/win32/DialogControls.h"
 
 namespace platform::ui::win32 {

@@ -48,12 +48,23 @@ DeclaredReports ReadDeclaredReports(const std::vector<std::uint8_t>& descriptor)
             if (declared.usagePage == 0)
                 declared.usagePage = data;
             break;
-        case 0x74: reportSize = data; break;
-        case 0x94: reportCount = data; break;
-        case 0x84: declared.numbered = true; break;
-        case 0x80: declared.inputBits += reportSize * reportCount; break;
-        case 0x90: declared.outputBits += reportSize * reportCount; break;
-        default: break;
+        case 0x74:
+            reportSize = data;
+            break;
+        case 0x94:
+            reportCount = data;
+            break;
+        case 0x84:
+            declared.numbered = true;
+            break;
+        case 0x80:
+            declared.inputBits += reportSize * reportCount;
+            break;
+        case 0x90:
+            declared.outputBits += reportSize * reportCount;
+            break;
+        default:
+            break;
         }
         at += 1 + dataBytes;
     }
@@ -111,8 +122,7 @@ TEST_F(HidNodeDescriptor, TheNodeTellsItsNameCutToTheBuffer)
 {
     char name[64];
     std::memset(name, 'x', sizeof name);
-    ASSERT_EQ(::ioctl(file->Get(), HIDIOCGRAWNAME(sizeof name), name),
-              static_cast<int>(sizeof HidNodeDevice::NAME));
+    ASSERT_EQ(::ioctl(file->Get(), HIDIOCGRAWNAME(sizeof name), name), static_cast<int>(sizeof HidNodeDevice::NAME));
     EXPECT_STREQ(name, HidNodeDevice::NAME);
 
     char shortName[4];

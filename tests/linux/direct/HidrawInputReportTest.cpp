@@ -19,8 +19,8 @@ std::vector<std::uint8_t> Received(std::size_t count)
 struct ReadCase {
     const char* name;
     std::size_t received;
-    std::uint8_t reportId;      // byte 0 of the result
-    std::size_t dataFrom;       // where the received bytes start in the result
+    std::uint8_t reportId; // byte 0 of the result
+    std::size_t dataFrom;  // where the received bytes start in the result
 };
 
 const ReadCase READ_CASES[] = {

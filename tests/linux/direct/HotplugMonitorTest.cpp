@@ -177,9 +177,9 @@ TEST(HotplugMonitor, AFeedThatHangsUpIsReplacedAndEventsKeepComing)
     EXPECT_EQ(feeds.Made(), 2);
     feeds.Send('r');
     feeds.Send('a');
-    EXPECT_EQ(target.WaitForEvents(7), (Events{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_NODES_CHANGED,
-                                               DEVICE_REMOVE_COMPLETE, DEVICE_NODES_CHANGED, DEVICE_ARRIVAL,
-                                               DEVICE_NODES_CHANGED}));
+    EXPECT_EQ(target.WaitForEvents(7),
+              (Events{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_NODES_CHANGED, DEVICE_REMOVE_COMPLETE,
+                      DEVICE_NODES_CHANGED, DEVICE_ARRIVAL, DEVICE_NODES_CHANGED}));
     const auto lines = debugOutput.Lines();
     EXPECT_EQ(CountOf(lines, FAILED_LINE), 1u);
     EXPECT_EQ(CountOf(lines, MADE_AGAIN_LINE), 1u);

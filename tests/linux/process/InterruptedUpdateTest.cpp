@@ -61,8 +61,8 @@ TEST(KorvanFlashInterrupted, CtrlCThenATerminationRequestStillStopAtTheBoundary)
 TEST(KorvanFlashInterrupted, CtrlCEndsTheWaitForAGamepadWith130)
 {
     const TempFile image = LargeSample();
-    SpawnedProgram flash({KORVAN_FLASH, "update", image.Path().string(), "--simulate=plug-after-ms=600000",
-                          "--wait=600"});
+    SpawnedProgram flash(
+        {KORVAN_FLASH, "update", image.Path().string(), "--simulate=plug-after-ms=600000", "--wait=600"});
     ASSERT_EQ(flash.StartFailure(), "");
     ASSERT_TRUE(flash.WaitForOutput("Waiting for the gamepad in update mode...", PATIENCE));
     flash.Signal(SIGINT);

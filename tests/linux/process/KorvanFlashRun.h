@@ -49,8 +49,8 @@ struct TracedSlowUpdate {
 
     const TempFile image = LargeSample();
     const TempFile transcript{{}};
-    SpawnedProgram flash{{KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace",
-                          transcript.Path().string()}};
+    SpawnedProgram flash{
+        {KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace", transcript.Path().string()}};
 };
 
 // A --trace transcript, one exchange side per line after its time stamp:

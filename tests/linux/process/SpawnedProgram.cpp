@@ -86,7 +86,8 @@ bool SpawnedProgram::WaitForOutput(std::string_view text, std::chrono::milliseco
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!Contains(text)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !ReadSome(left))
             return Contains(text);
     }
@@ -116,7 +117,8 @@ ProgramEnd SpawnedProgram::Wait(std::chrono::milliseconds patience)
         return m_end;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (m_out || m_err) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(m_pid, SIGKILL);
             break;

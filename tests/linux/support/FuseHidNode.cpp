@@ -28,17 +28,15 @@ const fuse_lowlevel_ops FuseHidNode::OPERATIONS = [] {
     operations.read = [](fuse_req_t request, fuse_ino_t, std::size_t size, off_t, fuse_file_info* file) {
         Of(request).m_device.Read(request, size, file);
     };
-    operations.write = [](fuse_req_t request, fuse_ino_t, const char* data, std::size_t size, off_t,
-                          fuse_file_info*) {
+    operations.write = [](fuse_req_t request, fuse_ino_t, const char* data, std::size_t size, off_t, fuse_file_info*) {
         Of(request).m_device.Write(request, std::span(reinterpret_cast<const std::uint8_t*>(data), size));
     };
     operations.poll = [](fuse_req_t request, fuse_ino_t, fuse_file_info* file, fuse_pollhandle* pollHandle) {
         Of(request).m_device.Poll(request, file, pollHandle);
     };
     operations.ioctl = [](fuse_req_t request, fuse_ino_t, unsigned int command, void*, fuse_file_info*, unsigned,
-                          const void*, std::size_t, std::size_t outSize) {
-        Of(request).m_device.Ioctl(request, command, outSize);
-    };
+                          const void*, std::size_t,
+                          std::size_t outSize) { Of(request).m_device.Ioctl(request, command, outSize); };
     operations.release = [](fuse_req_t request, fuse_ino_t, fuse_file_info* file) {
         Of(request).m_device.Release(request, file);
     };

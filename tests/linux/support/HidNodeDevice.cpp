@@ -39,7 +39,7 @@ bool IsRawNameRequest(unsigned int command)
 
 struct stat AttributesOf(fuse_ino_t inode)
 {
-    struct stat attributes{};
+    struct stat attributes {};
     attributes.st_ino = inode;
     if (inode == FUSE_ROOT_ID) {
         attributes.st_mode = S_IFDIR | 0755;
@@ -53,8 +53,8 @@ struct stat AttributesOf(fuse_ino_t inode)
 
 } // namespace
 
-HidNodeDevice::HidNodeDevice(std::shared_ptr<platform::hid::emulated::DeviceModel> model,
-                             platform::hid::DeviceIds ids, FuseMount& mount)
+HidNodeDevice::HidNodeDevice(std::shared_ptr<platform::hid::emulated::DeviceModel> model, platform::hid::DeviceIds ids,
+                             FuseMount& mount)
     : m_model(std::move(model)), m_ids(ids), m_mount(mount)
 {
 }

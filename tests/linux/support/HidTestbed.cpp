@@ -72,8 +72,9 @@ TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& 
     const DevicePaths paths = PathsOf(device, vendor, product);
     const std::string number = std::to_string(device.hidrawNumber);
 
-    std::string text = "P: " + paths.usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" +
-                       Hex4(vendorId, false) + "\nA: idProduct=" + Hex4(productId, false) + "\n\n";
+    std::string text = "P: " + paths.usb +
+                       "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" + Hex4(vendorId, false) +
+                       "\nA: idProduct=" + Hex4(productId, false) + "\n\n";
     text += "P: " + paths.interface + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceClass=03\n\n";
     text += "P: " + paths.hid + "\nE: SUBSYSTEM=hid\n";
     if (device.ids)
@@ -85,8 +86,9 @@ TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& 
     const bool pointed = !nodeTarget.empty();
     if (pointed && !PointNodeAt(device.hidrawNumber, nodeTarget))
         return {};
-    text += "P: " + paths.hidraw + (pointed ? "" : "\nN: hidraw" + number) + "\nE: SUBSYSTEM=hidraw\nE: MAJOR=" +
-            std::to_string(HIDRAW_MAJOR) + "\nE: MINOR=" + number + "\nE: DEVNAME=hidraw" + number + "\n";
+    text += "P: " + paths.hidraw + (pointed ? "" : "\nN: hidraw" + number) +
+            "\nE: SUBSYSTEM=hidraw\nE: MAJOR=" + std::to_string(HIDRAW_MAJOR) + "\nE: MINOR=" + number +
+            "\nE: DEVNAME=hidraw" + number + "\n";
 
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(m_testbed.get(), text.c_str(), &error)) {

@@ -12,9 +12,9 @@
 #include "platform/hid/HidBackend.h"
 
 struct TestbedHidDevice {
-    std::string usbPort;                          // e.g. "1-1"
-    std::optional<platform::hid::DeviceIds> ids;  // null: its hid device tells none (no HID_ID)
-    int hidrawNumber = 0;                         // the node is /dev/hidrawN
+    std::string usbPort;                         // e.g. "1-1"
+    std::optional<platform::hid::DeviceIds> ids; // null: its hid device tells none (no HID_ID)
+    int hidrawNumber = 0;                        // the node is /dev/hidrawN
 };
 
 // sysfs paths of an added device; empty when umockdev refused it.

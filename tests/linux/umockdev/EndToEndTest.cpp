@@ -129,7 +129,8 @@ TEST_F(EndToEnd, KorvanFlashSaysWhereAGamepadPulledOutWhileWritingStopped)
 
     const CommandRun run = RunKorvanFlash({"update", image.Path().string()});
     EXPECT_EQ(run.status, cli::ExitStatus::DeviceFailed);
-    EXPECT_NE(run.err.find("connection to the gamepad was lost while writing the chunk at flash offset 0x00036A (chunk 20)"),
+    EXPECT_NE(run.err.find(
+                  "connection to the gamepad was lost while writing the chunk at flash offset 0x00036A (chunk 20)"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(gamepad->FramesReceived(CMD_SAVE_HEAD), 0u);

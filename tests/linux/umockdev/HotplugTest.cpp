@@ -9,8 +9,7 @@ namespace {
 using Events = std::vector<std::uint16_t>;
 
 const Events ARRIVAL{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED};
-const Events ARRIVAL_THEN_REMOVAL{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_REMOVE_COMPLETE,
-                                  DEVICE_NODES_CHANGED};
+const Events ARRIVAL_THEN_REMOVAL{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_REMOVE_COMPLETE, DEVICE_NODES_CHANGED};
 
 // umockdev delivers its uevents to monitors of either source.
 class Hotplug : public UdevTestbedFixture, public ::testing::WithParamInterface<MonitorSource> {

@@ -12,10 +12,7 @@ inline const TestbedHidDevice NAMELESS{"1-3", std::nullopt, 2};
 
 class UdevTestbedFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(HidTestbed::PreloadActive()) << "run this program under umockdev-wrapper";
-    }
+    void SetUp() override { ASSERT_TRUE(HidTestbed::PreloadActive()) << "run this program under umockdev-wrapper"; }
 
     HidTestbed testbed;
 };

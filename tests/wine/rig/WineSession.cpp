@@ -55,8 +55,8 @@ std::string MakePrefix(const Environment& outside)
 {
     for (const std::vector<std::string>& command : {
              std::vector<std::string>{"wineboot", "-i"},
-             std::vector<std::string>{"wine", "reg", "add", R"(HKLM\System\CurrentControlSet\Services\winebus)",
-                                      "/v", "Enable SDL", "/t", "REG_DWORD", "/d", "0", "/f"},
+             std::vector<std::string>{"wine", "reg", "add", R"(HKLM\System\CurrentControlSet\Services\winebus)", "/v",
+                                      "Enable SDL", "/t", "REG_DWORD", "/d", "0", "/f"},
              // The registry reaches the disk when the server ends.
              std::vector<std::string>{"wineserver", "-w"},
          }) {
@@ -92,8 +92,7 @@ WineSessionStart WineSession::Start(const std::string& root)
         std::ofstream(made).put('\n');
     }
     // Persistent: Wine's services stay up between the programs.
-    if (std::string failure = RunToSuccess({"wineserver", "-p"}, session->m_inside, SERVER_PATIENCE);
-        !failure.empty())
+    if (std::string failure = RunToSuccess({"wineserver", "-p"}, session->m_inside, SERVER_PATIENCE); !failure.empty())
         return {nullptr, "starting the wineserver: " + failure};
     return {std::move(session), {}};
 }

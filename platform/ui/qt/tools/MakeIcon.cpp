@@ -6,10 +6,10 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <optional>
-#include <system_error>
 #include <fstream>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <QBuffer>
