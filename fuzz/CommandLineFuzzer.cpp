@@ -13,7 +13,6 @@
 #include "cli/CommandLine.h"
 #include "emulator/EmulatorSettings.h"
 
-namespace cli {
 namespace {
 
 std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size)
@@ -35,19 +34,18 @@ std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace
-} // namespace cli
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const CommandLineResult result = ParseCommandLine(SplitAtNul(data, size));
+    const cli::CommandLineResult result = cli::ParseCommandLine(SplitAtNul(data, size));
     FuzzCheck(result.options.has_value() == result.error.empty(), "the arguments give options or an error, not both");
     if (!result.options)
         return 0;
-    const Options& options = *result.options;
-    FuzzCheck(!HelpText(options.helpFor).empty() && !HelpText(options.command).empty(),
+    const cli::Options& options = *result.options;
+    FuzzCheck(!cli::HelpText(options.helpFor).empty() && !cli::HelpText(options.command).empty(),
               "the help asked for and the command's own help exist");
-    const bool takesFile =
-        options.command == Command::Info || options.command == Command::Update || options.command == Command::Sample;
+    const bool takesFile = options.command == cli::Command::Info || options.command == cli::Command::Update ||
+                           options.command == cli::Command::Sample;
     FuzzCheck(!takesFile || !options.file.empty(), "a command that works on a file names one");
     FuzzCheck(options.devices.empty() || !options.simulate,
               "a real device and the emulated gamepad exclude each other");
