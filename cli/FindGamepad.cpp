@@ -44,13 +44,18 @@ private:
     bool m_changed = false;
 };
 
-// The gamepad interfaces the system lists without opening them but does
-// not let us open.
+// An interface the system lists with the gamepad's IDs, without opening it,
+// but does not let us open.
+bool IsDeniedGamepad(platform::hid::HidBackend& backend, const platform::hid::InterfaceInfo& candidate)
+{
+    return IsTargetDevice(candidate.knownIds) &&
+           backend.Open(candidate.path, Access::ReadWrite).error == OpenError::PermissionDenied;
+}
+
 std::optional<std::string> DeniedGamepad(platform::hid::HidBackend& backend)
 {
     for (const auto& candidate : backend.ListInterfaces())
-        if (IsTargetDevice(candidate.knownIds) &&
-            backend.Open(candidate.path, Access::ReadWrite).error == OpenError::PermissionDenied)
+        if (IsDeniedGamepad(backend, candidate))
             return candidate.path;
     return std::nullopt;
 }
@@ -86,8 +91,7 @@ FoundGamepads SelectAll(GamepadConnection& connection, const Options& options)
     for (const auto& candidate : connection.Backend().ListInterfaces()) {
         if (probe.SelectDevice(candidate.path))
             found.paths.push_back(candidate.path);
-        else if (IsTargetDevice(candidate.knownIds) &&
-                 connection.Backend().Open(candidate.path, Access::ReadWrite).error == OpenError::PermissionDenied)
+        else if (IsDeniedGamepad(connection.Backend(), candidate))
             found.denied.push_back(candidate.path);
     }
     const std::size_t present = found.paths.size() + found.denied.size();
@@ -204,11 +208,10 @@ std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
         if (hid.SelectDevice(candidate.path)) {
             if (hid.OpenDevice())
                 listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERY_ATTEMPTS);
-        } else if (!IsTargetDevice(candidate.knownIds) ||
-                   connection.Backend().Open(candidate.path, Access::ReadWrite).error != OpenError::PermissionDenied) {
-            continue;
-        } else {
+        } else if (IsDeniedGamepad(connection.Backend(), candidate)) {
             listing.permissionDenied = true;
+        } else {
+            continue;
         }
         listings.push_back(listing);
     }
