@@ -4,6 +4,7 @@
 
 #include "emulator/EmulatorSettings.h"
 #include "emulator/SettingsValues.h"
+#include "update/FirmwareHeader.h"
 
 namespace cli {
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr emulator::DecimalRange WAIT_SECONDS{0, 86'400};
 // A sample larger than the largest emulated flash would never fit.
-constexpr emulator::NumberRange SAMPLE_BYTES{1, emulator::MAX_FLASH_BYTES, emulator::NumberForm::Size};
+constexpr emulator::NumberRange SAMPLE_BYTES{1, MAX_FIRMWARE_BYTES, emulator::NumberForm::Size};
 constexpr emulator::NumberRange SAMPLE_MODEL{0, 0xFFFFFFFF, emulator::NumberForm::Hex};
 // A USB bus holds at most 127 devices.
 constexpr emulator::NumberRange GAMEPAD_COUNT{1, 127, emulator::NumberForm::Decimal};

@@ -57,8 +57,8 @@ inline constexpr std::string_view EXIT_STATUS_HELP = R"(Exit status:
   1  the update failed on the gamepad
   2  usage error
   3  the image file is missing, unreadable or malformed
-  4  the image file is refused: another model, no firmware in it, or it does
-     not fit the gamepad's flash layout
+  4  the image file is refused: another model, no firmware in it, more than
+     16 MiB of it, or it does not fit the gamepad's flash layout
   5  no gamepad in update mode found
   6  a gamepad was found but there is no permission to open it
   7  a file the command writes (sample, --trace) cannot be written

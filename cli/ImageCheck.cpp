@@ -70,6 +70,11 @@ ImageCheck CheckImage(const std::string& file, FirmwareFile& image)
                            HexText(TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
     if (check.header.fileContent == 0)
         return Problem(check, ExitStatus::FileRefused, name + " holds no firmware: its header announces 0 bytes.");
+    if (check.header.fileContent > MAX_FIRMWARE_BYTES)
+        return Problem(check, ExitStatus::FileRefused,
+                       name + " announces " + std::to_string(check.header.fileContent) +
+                           " firmware bytes, more than the " + std::to_string(MAX_FIRMWARE_BYTES >> 20) +
+                           " MiB this updater writes to any gamepad. Choose the image made for it.");
     const std::uint64_t needed = FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
     if (check.fileBytes < needed)
         return Problem(check, ExitStatus::FileUnreadable,

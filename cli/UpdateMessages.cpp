@@ -4,6 +4,7 @@
 
 #include "cli/HexText.h"
 #include "update/CommandFrame.h"
+#include "update/FirmwareHeader.h"
 
 namespace cli {
 
@@ -11,26 +12,64 @@ namespace {
 
 constexpr std::string_view RETRY = " Reconnect the gamepad in update mode and run the update again.";
 
-bool RefusedForSpace(const UpdateEvent& event)
+std::string BlockText(std::uint32_t flashOffset)
 {
-    return event.problem == UpdateProblem::CommandRefused &&
-           (event.step == UpdateStep::Erase || event.step == UpdateStep::Write);
+    return "the block at flash offset " + HexText(flashOffset, 6);
+}
+
+std::string ChunkText(std::uint32_t flashOffset)
+{
+    return "the chunk at flash offset " + HexText(flashOffset, 6) + " (chunk " +
+           std::to_string(flashOffset / MAX_PAYLOAD + 1) + ")";
+}
+
+std::string RegionText(std::uint32_t flashOffset)
+{
+    return "the region at flash offset " + HexText(flashOffset, 6);
 }
 
 std::string During(UpdateStep step, std::uint32_t flashOffset)
 {
     switch (step) {
     case UpdateStep::Erase:
-        return "while erasing the block at flash offset " + HexText(flashOffset, 6);
+        return "while erasing " + BlockText(flashOffset);
     case UpdateStep::Write:
-        return "while writing the chunk at flash offset " + HexText(flashOffset, 6) + " (chunk " +
-               std::to_string(flashOffset / MAX_PAYLOAD + 1) + ")";
+        return "while writing " + ChunkText(flashOffset);
     case UpdateStep::VerifyBody:
     case UpdateStep::VerifyHead:
-        return "while verifying the region at flash offset " + HexText(flashOffset, 6);
+        return "while verifying " + RegionText(flashOffset);
     default:
         return std::string("while ") + std::string(NameOf(step));
     }
+}
+
+// The command a step sends, as the object of "answered ... to".
+std::string RequestOf(UpdateStep step, std::uint32_t flashOffset)
+{
+    switch (step) {
+    case UpdateStep::ModelCheck:
+        return "the request for its model code";
+    case UpdateStep::Layout:
+        return "the request for the flash layout";
+    case UpdateStep::Erase:
+        return "the erase of " + BlockText(flashOffset);
+    case UpdateStep::Write:
+        return "the write of " + ChunkText(flashOffset);
+    case UpdateStep::VerifyBody:
+    case UpdateStep::VerifyHead:
+        return "the checksum request for " + RegionText(flashOffset);
+    case UpdateStep::SaveHead:
+        return "the command to save the head";
+    case UpdateStep::End:
+        return "the command to end the update";
+    }
+    return "a command";
+}
+
+// Erasing and writing read on past other reports; every other step reads once.
+bool ReadsSeveralTimes(UpdateStep step)
+{
+    return step == UpdateStep::Erase || step == UpdateStep::Write;
 }
 
 // What went wrong in one exchange, as a clause starting in lower case.
@@ -44,9 +83,10 @@ std::string FaultClause(const UpdateEvent& event)
         return "the gamepad stopped answering " + during;
     case UpdateProblem::UnexpectedAnswer:
         return "the gamepad answered with an unexpected report " + during;
-    case UpdateProblem::CommandRefused:
-        return "the gamepad refused the command " + during +
-               (RefusedForSpace(event) ? ": the image does not fit the gamepad's flash" : "");
+    case UpdateProblem::NonZeroReplyType:
+        return "the gamepad answered " +
+               std::string(ReadsSeveralTimes(event.step) ? "only with reports" : "with a report") + " of reply type " +
+               std::to_string(event.replyType) + " to " + RequestOf(event.step, event.flashOffset);
     case UpdateProblem::GamepadLost:
         return "the connection to the gamepad was lost " + during + " (was it unplugged?)";
     default:
@@ -71,13 +111,11 @@ std::string FirstFaultLead(const UpdateReport& report, std::string_view link)
 
 std::string ExchangeFailureMessage(const UpdateReport& report)
 {
-    const UpdateEvent end{report.problem, report.step, report.flashOffset};
-    const std::string advice =
-        RefusedForSpace(end) ? " Choose the image made for this gamepad and run the update again." : std::string(RETRY);
+    const UpdateEvent end{report.problem, report.step, report.flashOffset, report.replyType};
     if (report.firstFault.problem == UpdateProblem::None)
-        return Sentence(FaultClause(end)) + "." + advice;
+        return Sentence(FaultClause(end)) + "." + std::string(RETRY);
     return Sentence(FirstFaultLead(report, "; the update went on and stopped ")) +
-           During(report.step, report.flashOffset) + ": " + FaultClause(end) + "." + advice;
+           During(report.step, report.flashOffset) + ": " + FaultClause(end) + "." + std::string(RETRY);
 }
 
 } // namespace
@@ -146,6 +184,8 @@ std::string_view NameOf(UpdateProblem problem)
         return "image-unreadable";
     case UpdateProblem::ImageTruncated:
         return "image-truncated";
+    case UpdateProblem::ImageTooLarge:
+        return "image-too-large";
     case UpdateProblem::ImageDoesNotFit:
         return "image-does-not-fit";
     case UpdateProblem::EmptyImage:
@@ -154,8 +194,8 @@ std::string_view NameOf(UpdateProblem problem)
         return "no-answer";
     case UpdateProblem::UnexpectedAnswer:
         return "unexpected-answer";
-    case UpdateProblem::CommandRefused:
-        return "command-refused";
+    case UpdateProblem::NonZeroReplyType:
+        return "nonzero-reply-type";
     case UpdateProblem::GamepadLost:
         return "gamepad-lost";
     case UpdateProblem::HeadNotErased:
@@ -191,6 +231,7 @@ ExitStatus ExitStatusOf(const UpdateReport& report)
     case UpdateProblem::None:
         return ExitStatus::Updated;
     case UpdateProblem::WrongModel:
+    case UpdateProblem::ImageTooLarge:
     case UpdateProblem::ImageDoesNotFit:
     case UpdateProblem::EmptyImage:
         return ExitStatus::FileRefused;
@@ -199,12 +240,9 @@ ExitStatus ExitStatusOf(const UpdateReport& report)
         return ExitStatus::FileUnreadable;
     case UpdateProblem::Interrupted:
         return ExitStatus::Interrupted;
-    case UpdateProblem::CommandRefused:
-        if (RefusedForSpace({report.problem, report.step, report.flashOffset}))
-            return ExitStatus::FileRefused;
-        break;
     case UpdateProblem::NoAnswer:
     case UpdateProblem::UnexpectedAnswer:
+    case UpdateProblem::NonZeroReplyType:
     case UpdateProblem::GamepadLost:
     case UpdateProblem::BadLayout:
     case UpdateProblem::FileReadError:
@@ -226,6 +264,10 @@ std::string MessageOf(const UpdateReport& report)
         return "The image cannot be read; nothing was sent to the gamepad.";
     case UpdateProblem::ImageTruncated:
         return "The image file ends before its firmware does; nothing was sent to the gamepad.";
+    case UpdateProblem::ImageTooLarge:
+        return "The image holds more firmware than the " + std::to_string(MAX_FIRMWARE_BYTES >> 20) +
+               " MiB this updater writes to any gamepad; nothing was sent to the gamepad. "
+               "Choose the image made for this gamepad.";
     case UpdateProblem::ImageDoesNotFit:
         return "The image does not reach past the part of the flash the gamepad keeps; nothing was erased. "
                "Choose the image made for this gamepad.";
@@ -235,7 +277,7 @@ std::string MessageOf(const UpdateReport& report)
         return "The gamepad reported an erase block size of 0; nothing was erased." + std::string(RETRY);
     case UpdateProblem::NoAnswer:
     case UpdateProblem::UnexpectedAnswer:
-    case UpdateProblem::CommandRefused:
+    case UpdateProblem::NonZeroReplyType:
     case UpdateProblem::GamepadLost:
         return ExchangeFailureMessage(report);
     case UpdateProblem::FileReadError:

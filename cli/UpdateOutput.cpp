@@ -167,10 +167,14 @@ public:
             object["expectedCrc"] = report.expectedCrc;
             object["reportedCrc"] = report.reportedCrc;
         }
+        if (report.problem == UpdateProblem::NonZeroReplyType)
+            object["replyType"] = report.replyType;
         if (report.firstFault.problem != UpdateProblem::None) {
             object["firstProblem"] = NameOf(report.firstFault.problem);
             object["firstStep"] = IdOf(report.firstFault.step);
             object["firstFlashOffset"] = report.firstFault.flashOffset;
+            if (report.firstFault.problem == UpdateProblem::NonZeroReplyType)
+                object["firstReplyType"] = report.firstFault.replyType;
         }
         object["message"] = MessageOf(report);
         Emit(object);

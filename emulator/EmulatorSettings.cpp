@@ -82,7 +82,8 @@ constexpr std::array FAULT_KEYS{
     FaultKey{"garbage", FaultKind::Garbage, "carry out the Nth frame of CMD, answer garbage"},
     FaultKey{"late", FaultKind::Late, "carry out the Nth frame of CMD, answer late-ms late"},
     FaultKey{"unplug", FaultKind::Unplug, "unplug during the Nth frame of CMD"},
-    FaultKey{"refuse", FaultKind::Refuse, "refuse the Nth frame of CMD: nothing done, a refusal answered"},
+    FaultKey{"refuse", FaultKind::Refuse, "send a report of reply type 1 for the Nth frame of CMD, then answer"},
+    FaultKey{"refuse-only", FaultKind::RefuseOnly, "send only a report of reply type 1 for the Nth frame of CMD"},
 };
 
 constexpr std::string_view COUNT_KEY = "count";

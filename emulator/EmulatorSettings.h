@@ -10,15 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "update/FirmwareHeader.h"
+
 namespace emulator {
 
 enum class FaultKind {
-    Drop,    // the frame is lost: nothing done, no answer
-    Mute,    // from this frame on the device does nothing and answers nothing
-    Garbage, // carried out, but the answer is not recognizable as one
-    Late,    // carried out, answered lateMs later than usual
-    Unplug,  // the device leaves during the write: nothing done, no answer
-    Refuse,  // nothing done; the answer says the command was refused
+    Drop,       // the frame is lost: nothing done, no answer
+    Mute,       // from this frame on the device does nothing and answers nothing
+    Garbage,    // carried out, but the answer is not recognizable as one
+    Late,       // carried out, answered lateMs later than usual
+    Unplug,     // the device leaves during the write: nothing done, no answer
+    Refuse,     // first a report of a non-zero reply type, then carried out and answered
+    RefuseOnly, // nothing done; only a report of a non-zero reply type, no answer
 };
 
 struct CommandFault {
@@ -28,9 +31,9 @@ struct CommandFault {
     friend bool operator==(const CommandFault&, const CommandFault&) = default;
 };
 
-// The largest flash an emulated gamepad is given: sixteen times the default,
-// and a bound on the memory it may take.
-inline constexpr std::uint32_t MAX_FLASH_BYTES = 16u << 20;
+// The largest flash an emulated gamepad is given: the largest the updater
+// writes, and a bound on the memory it may take.
+inline constexpr std::uint32_t MAX_FLASH_BYTES = MAX_FIRMWARE_BYTES;
 
 // The most gamepads one emulated bus carries (count=N).
 inline constexpr std::uint32_t MAX_EMULATED_GAMEPADS = 16;

@@ -16,8 +16,10 @@ using platform::hid::emulated::WriteOutcome;
 
 namespace {
 
-constexpr std::uint16_t REPLY_ACCEPTED = 0;
-constexpr std::uint16_t REPLY_REJECTED = 1;
+constexpr std::uint16_t REPLY_ANSWER = 0;
+// The reply type of the reports the refuse faults send: the updater knows
+// no meaning for it and must read past it.
+constexpr std::uint16_t REPLY_OTHER_TYPE = 1;
 constexpr std::uint8_t GARBAGE_BYTE = 0xEE;
 
 platform::hid::emulated::Duration FromMilliseconds(double milliseconds)
@@ -80,6 +82,16 @@ struct GamepadEmulator::Answer {
     ReplyFrame reply;
     Duration deviceTime{};
     bool leaves = false;
+    // False for a frame the gamepad cannot carry out (beyond its flash, a
+    // wrong checksum, an unknown command): it does nothing and says nothing.
+    bool acknowledged = true;
+
+    static Answer None()
+    {
+        Answer none;
+        none.acknowledged = false;
+        return none;
+    }
 };
 
 GamepadEmulator::GamepadEmulator(EmulatorSettings settings)
@@ -119,7 +131,13 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
     if (m_muted || faultIs(FaultKind::Drop))
         return outcome;
 
-    const Answer answer = faultIs(FaultKind::Refuse) ? Answer{Reply(REPLY_REJECTED, frame->command)} : CarryOut(*frame);
+    if (faultIs(FaultKind::Refuse) || faultIs(FaultKind::RefuseOnly))
+        outcome.replies.push_back({ReportOf(Reply(REPLY_OTHER_TYPE, frame->command)), m_frameTime + m_frameTime});
+    if (faultIs(FaultKind::RefuseOnly))
+        return outcome;
+    const Answer answer = CarryOut(*frame);
+    if (!answer.acknowledged)
+        return outcome;
     TimedReport reply{ReportOf(answer.reply), m_frameTime + answer.deviceTime + m_frameTime};
     if (faultIs(FaultKind::Garbage))
         reply.report = GarbageReport();
@@ -136,8 +154,8 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
 GamepadEmulator::Answer GamepadEmulator::CarryOut(const CommandFrame& frame)
 {
     if (frame.payload_len > MAX_PAYLOAD)
-        return {Reply(REPLY_REJECTED, frame.command)};
-    Answer answer{Reply(REPLY_ACCEPTED, frame.command)};
+        return Answer::None();
+    Answer answer{Reply(REPLY_ANSWER, frame.command)};
     switch (frame.command) {
     case CMD_DEVICE_INFO:
         StoreLe16(answer.reply.payload.data(), m_settings.model);
@@ -159,48 +177,48 @@ GamepadEmulator::Answer GamepadEmulator::CarryOut(const CommandFrame& frame)
         answer.leaves = true;
         return answer;
     default:
-        return {Reply(REPLY_REJECTED, frame.command)};
+        return Answer::None();
     }
 }
 
 GamepadEmulator::Answer GamepadEmulator::EraseBlock(const CommandFrame& frame)
 {
     if (!PayloadCrcMatches(frame) || !m_flash.Contains(frame.address, frame.size))
-        return {Reply(REPLY_REJECTED, CMD_ERASE_BLOCK)};
+        return Answer::None();
     // Erasing the head's area erases the flash itself, not the head buffer.
     m_flash.Erase(frame.address, frame.size);
-    return {Reply(REPLY_ACCEPTED, CMD_ERASE_BLOCK), m_eraseTime};
+    return {Reply(REPLY_ANSWER, CMD_ERASE_BLOCK), m_eraseTime};
 }
 
 GamepadEmulator::Answer GamepadEmulator::WriteData(const CommandFrame& frame)
 {
     const std::span<const std::uint8_t> data = PayloadOf(frame);
     if (!PayloadCrcMatches(frame) || !m_flash.Contains(frame.address, frame.payload_len))
-        return {Reply(REPLY_REJECTED, CMD_WRITE_DATA)};
+        return Answer::None();
     // A chunk may straddle the head's end: its first part is the head's.
     const std::uint32_t headPart =
         frame.address < HEAD_BYTES ? std::min<std::uint32_t>(frame.payload_len, HEAD_BYTES - frame.address) : 0;
     std::copy_n(data.begin(), headPart, m_head.begin() + frame.address);
     m_flash.Program(frame.address + headPart, data.subspan(headPart));
-    return {Reply(REPLY_ACCEPTED, CMD_WRITE_DATA), m_writeTime};
+    return {Reply(REPLY_ANSWER, CMD_WRITE_DATA), m_writeTime};
 }
 
 GamepadEmulator::Answer GamepadEmulator::SaveHead()
 {
     const std::uint32_t length = std::min(HEAD_BYTES, m_flash.Size());
     m_flash.Program(0, std::span(m_head).first(length));
-    return {Reply(REPLY_ACCEPTED, CMD_SAVE_HEAD)};
+    return {Reply(REPLY_ANSWER, CMD_SAVE_HEAD)};
 }
 
 GamepadEmulator::Answer GamepadEmulator::RegionCrc(const CommandFrame& frame)
 {
     if (frame.payload_len < RegionQuery::BYTES)
-        return {Reply(REPLY_REJECTED, CMD_REGION_CRC)};
+        return Answer::None();
     const RegionQuery query = RegionQuery::Decode(frame.payload.data());
     if (!m_flash.Contains(query.region_offset, query.region_length))
-        return {Reply(REPLY_REJECTED, CMD_REGION_CRC)};
+        return Answer::None();
     const std::vector<std::uint8_t> region = m_flash.Read(query.region_offset, query.region_length);
-    Answer answer{Reply(REPLY_ACCEPTED, CMD_REGION_CRC)};
+    Answer answer{Reply(REPLY_ANSWER, CMD_REGION_CRC)};
     StoreLe16(answer.reply.payload.data(), Crc16(region.data(), region.size()));
     return answer;
 }

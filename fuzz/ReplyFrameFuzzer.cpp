@@ -1,6 +1,6 @@
 // 64-byte reports as a gamepad, or anything posing as one, may send them: a
-// report is the answer to at most one command and never both the answer to
-// and the refusal of it; a frame decoded as a command encodes back to its
+// report is the answer to at most one command, and one that echoes a command
+// with a non-zero reply type is never its answer; a frame decoded as a command encodes back to its
 // bytes; the flash layout and region query payloads decode from any bytes.
 
 #include <algorithm>
@@ -22,11 +22,13 @@ void CheckAsReply(const FrameBytes& report)
     const bool framed = report[reply_field::PREFIX] == 0 && report[reply_field::MARKER] == FRAME_MARKER;
     const bool accepted = LoadLe16(&report[reply_field::REPLY_TYPE]) == 0;
     FuzzCheck(IsReplyTo(report, echoed) == (framed && accepted), "a framed report of type 0 answers what it echoes");
-    FuzzCheck(IsRefusalOf(report, echoed) == (framed && !accepted), "a framed report of another type refuses it");
+    FuzzCheck(EchoesWithNonZeroReplyType(report, echoed) == (framed && !accepted),
+              "a framed report of another type echoes without answering");
     for (const std::uint16_t command : KNOWN_COMMANDS) {
-        FuzzCheck(!(IsReplyTo(report, command) && IsRefusalOf(report, command)), "never both answer and refusal");
+        FuzzCheck(!(IsReplyTo(report, command) && EchoesWithNonZeroReplyType(report, command)),
+                  "never both an answer and a report of another type");
         if (command != echoed)
-            FuzzCheck(!IsReplyTo(report, command) && !IsRefusalOf(report, command),
+            FuzzCheck(!IsReplyTo(report, command) && !EchoesWithNonZeroReplyType(report, command),
                       "a report concerns only the command it echoes");
     }
 }

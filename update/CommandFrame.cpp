@@ -79,12 +79,17 @@ bool EchoesCommand(const FrameBytes& report, std::uint16_t command)
 
 bool IsReplyTo(const FrameBytes& report, std::uint16_t command)
 {
-    return EchoesCommand(report, command) && LoadLe16(&report[reply_field::REPLY_TYPE]) == 0x0000;
+    return EchoesCommand(report, command) && ReplyTypeOf(report) == 0x0000;
 }
 
-bool IsRefusalOf(const FrameBytes& report, std::uint16_t command)
+bool EchoesWithNonZeroReplyType(const FrameBytes& report, std::uint16_t command)
 {
-    return EchoesCommand(report, command) && LoadLe16(&report[reply_field::REPLY_TYPE]) != 0x0000;
+    return EchoesCommand(report, command) && ReplyTypeOf(report) != 0x0000;
+}
+
+std::uint16_t ReplyTypeOf(const FrameBytes& report)
+{
+    return LoadLe16(&report[reply_field::REPLY_TYPE]);
 }
 
 std::array<std::uint8_t, FlashLayout::BYTES> FlashLayout::Encode() const

@@ -80,9 +80,10 @@ struct ReplyFrame {
 // True when `report` answers `command`: prefix 0, marker 0x05, reply type 0 and
 // the whole 16-bit command echoed.
 bool IsReplyTo(const FrameBytes& report, std::uint16_t command);
-// True when `report` is the gamepad's refusal of `command`: framed and echoed
-// as an answer, with a reply type other than 0.
-bool IsRefusalOf(const FrameBytes& report, std::uint16_t command);
+// True when `report` is framed and echoes `command` as an answer would, but
+// carries a reply type other than 0: no answer, and nothing more is known.
+bool EchoesWithNonZeroReplyType(const FrameBytes& report, std::uint16_t command);
+std::uint16_t ReplyTypeOf(const FrameBytes& report);
 
 // Answer to CMD_FLASH_LAYOUT (16 bytes; bytes 4 to 11 carry nothing we use).
 struct FlashLayout {

@@ -10,6 +10,9 @@
 inline constexpr std::size_t FIRMWARE_HEADER_SIZE = 28;
 // The model code every image this updater writes must carry.
 inline constexpr std::uint32_t TARGET_GAMEPAD_TYPE = 0x1C41;
+// The largest firmware this updater writes, and the largest flash it
+// expects a gamepad to have.
+inline constexpr std::uint32_t MAX_FIRMWARE_BYTES = 16u << 20;
 // Images for this model show their version as a plain number.
 inline constexpr std::uint32_t PLAIN_VERSION_PID = 0x1C3B;
 

@@ -22,8 +22,8 @@ UpdateProblem ProblemOf(ExchangeFault fault)
     switch (fault) {
     case ExchangeFault::Unexpected:
         return UpdateProblem::UnexpectedAnswer;
-    case ExchangeFault::Refused:
-        return UpdateProblem::CommandRefused;
+    case ExchangeFault::NonZeroReplyType:
+        return UpdateProblem::NonZeroReplyType;
     case ExchangeFault::Lost:
         return UpdateProblem::GamepadLost;
     case ExchangeFault::None:
@@ -53,19 +53,33 @@ UpdateReport FlashUpdate::Run(FirmwareFile& image, const zr_firmware_header& hea
 UpdateReport FlashUpdate::Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step,
                                 std::uint32_t flashOffset)
 {
+    return Ended(outcome, UpdateEvent{problem, step, flashOffset});
+}
+
+UpdateReport FlashUpdate::Ended(UpdateOutcome outcome, const UpdateEvent& event)
+{
     UpdateReport report;
     report.outcome = outcome;
-    report.problem = problem;
-    report.step = step;
-    report.flashOffset = flashOffset;
-    if (m_firstFault != UpdateEvent{problem, step, flashOffset})
+    report.problem = event.problem;
+    report.step = event.step;
+    report.flashOffset = event.flashOffset;
+    report.replyType = event.replyType;
+    if (m_firstFault != event)
         report.firstFault = m_firstFault;
     return report;
 }
 
+UpdateEvent FlashUpdate::ExchangeFault(UpdateStep step, std::uint32_t flashOffset) const
+{
+    UpdateEvent event{ProblemOf(m_protocol.LastFault()), step, flashOffset};
+    if (event.problem == UpdateProblem::NonZeroReplyType)
+        event.replyType = m_protocol.LastReplyType();
+    return event;
+}
+
 UpdateReport FlashUpdate::ExchangeFailed(UpdateStep step, std::uint32_t flashOffset)
 {
-    return Ended(UpdateOutcome::Failed, ProblemOf(m_protocol.LastFault()), step, flashOffset);
+    return Ended(UpdateOutcome::Failed, ExchangeFault(step, flashOffset));
 }
 
 bool FlashUpdate::ShouldStop()
@@ -89,6 +103,10 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     const auto fileSize = image.Size();
     if (!fileSize)
         return Ended(UpdateOutcome::Refused, UpdateProblem::ImageUnreadable, UpdateStep::ModelCheck);
+    // No gamepad's flash takes it: erasing toward its end would only meet
+    // blocks the gamepad does not acknowledge.
+    if (header.fileContent > MAX_FIRMWARE_BYTES)
+        return Ended(UpdateOutcome::Refused, UpdateProblem::ImageTooLarge, UpdateStep::ModelCheck);
     if (*fileSize < FIRMWARE_HEADER_SIZE + static_cast<std::uint64_t>(header.fileContent))
         return Ended(UpdateOutcome::Refused, UpdateProblem::ImageTruncated, UpdateStep::ModelCheck);
 
@@ -133,7 +151,7 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     // An unanswered save-head may still have been carried out: the head's
     // checksums decide, and nothing unverified counts as success.
     if (!m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0))
-        Remember({ProblemOf(m_protocol.LastFault()), UpdateStep::SaveHead, 0});
+        Remember(ExchangeFault(UpdateStep::SaveHead, 0));
     if (UpdateReport report = VerifyRegions(image, geometry, 0, std::min(HEAD_REGIONS, geometry.regionCount),
                                             HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);
         !Succeeded(report))
@@ -160,14 +178,9 @@ UpdateReport FlashUpdate::Erase(const Geometry& geometry)
             m_observer.OnErased(block + 1, blockCount);
             continue;
         }
-        // A refused erase is the gamepad saying the image does not fit its
-        // flash: nothing written after it could be complete.
-        const UpdateProblem problem = ProblemOf(m_protocol.LastFault());
-        if (problem == UpdateProblem::CommandRefused)
-            return Ended(UpdateOutcome::Failed, problem, UpdateStep::Erase, blockOffset);
-        // Any other block not acknowledged ends erasing but not the update:
-        // the region checks tell whether the flash took the image.
-        Remember({problem, UpdateStep::Erase, blockOffset});
+        // A block not acknowledged ends erasing but not the update: the
+        // writes and the region checks tell whether the flash took the image.
+        Remember(ExchangeFault(UpdateStep::Erase, blockOffset));
         m_headUnerased = blockOffset < HEAD_FLASH_BYTES;
         break;
     }

@@ -49,8 +49,10 @@ private:
     UpdateReport VerifyRegion(FirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                               std::uint32_t waitMs, UpdateStep step);
     UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);
-    // The end of a run whose command operation just failed, for the reason
-    // the protocol saw.
+    UpdateReport Ended(UpdateOutcome outcome, const UpdateEvent& event);
+    // The command operation that just failed, for the reason the protocol saw.
+    UpdateEvent ExchangeFault(UpdateStep step, std::uint32_t flashOffset) const;
+    // The end of a run whose command operation just failed.
     UpdateReport ExchangeFailed(UpdateStep step, std::uint32_t flashOffset);
     // Whether the caller asks the update to stop here.
     bool ShouldStop();

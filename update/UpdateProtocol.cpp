@@ -54,6 +54,12 @@ std::uint32_t UpdateProtocol::ReadIntoInReport()
     return m_channel.ReadReport(m_channel.InReport().data(), static_cast<std::uint8_t>(FRAME_SIZE));
 }
 
+void UpdateProtocol::BeginOperation()
+{
+    m_lastFault = ExchangeFault::None;
+    m_lastReplyType = 0;
+}
+
 bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
 {
     const std::uint32_t result = ReadIntoInReport();
@@ -61,30 +67,23 @@ bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
         m_lastFault = ExchangeFault::None;
         return true;
     }
-    m_lastFault = FaultOfRead(result, command);
+    const ExchangeFault fault = FaultOfRead(result, command);
+    // Silence after a stray report does not hide that the gamepad was
+    // talking, and the first non-zero reply type seen is the one reported.
+    if (fault == ExchangeFault::NonZeroReplyType && m_lastFault != ExchangeFault::NonZeroReplyType)
+        m_lastReplyType = ReplyTypeOf(m_channel.InReport());
+    m_lastFault = std::max(m_lastFault, fault);
     return false;
 }
 
-ExchangeFault UpdateProtocol::FaultOfRead(std::uint32_t result, std::uint16_t command)
+ExchangeFault UpdateProtocol::FaultOfRead(std::uint32_t result, std::uint16_t command) const
 {
     if (result == READ_REPORT_FAILED || result == READ_REPORT_NOT_OPEN)
         return ExchangeFault::Lost;
     if (result != READ_REPORT_OK)
         return ExchangeFault::Silent;
-    return IsRefusalOf(m_channel.InReport(), command) ? ExchangeFault::Refused : ExchangeFault::Unexpected;
-}
-
-bool UpdateProtocol::EndsWaiting(ExchangeFault fault)
-{
-    // A failed channel never brings the answer, and a refusal is the answer's
-    // place taken: reading on would only wait out the operation's limit.
-    return fault == ExchangeFault::Lost || fault == ExchangeFault::Refused;
-}
-
-ExchangeFault UpdateProtocol::Worse(ExchangeFault seen, ExchangeFault latest)
-{
-    // Silence after a stray report does not hide that the gamepad was talking.
-    return static_cast<int>(latest) > static_cast<int>(seen) ? latest : seen;
+    return EchoesWithNonZeroReplyType(m_channel.InReport(), command) ? ExchangeFault::NonZeroReplyType
+                                                                     : ExchangeFault::Unexpected;
 }
 
 void UpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength)
@@ -98,6 +97,7 @@ bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* dat
                                    std::uint32_t address, std::uint32_t size, std::uint8_t* out,
                                    std::uint32_t outLength, std::uint32_t waitMs)
 {
+    BeginOperation();
     SendFrame(data, length, address, size, command, 0);
     m_sleep(std::chrono::milliseconds(waitMs));
     if (!ReceiveReplyTo(command))
@@ -108,41 +108,35 @@ bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* dat
 
 bool UpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
 {
+    BeginOperation();
     if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0)) {
         m_lastFault = ExchangeFault::Lost;
         return false;
     }
+    // Every report that is not the acknowledgement is skipped; only a failed
+    // channel, which never brings one, ends the wait before its bound.
     const auto deadline = std::chrono::steady_clock::now() + m_eraseAckTimeout;
-    ExchangeFault seen = ExchangeFault::None;
-    for (;;) {
-        if (ReceiveReplyTo(CMD_ERASE_BLOCK))
-            return true;
-        seen = Worse(seen, m_lastFault);
-        if (EndsWaiting(m_lastFault) || std::chrono::steady_clock::now() >= deadline) {
-            m_lastFault = seen;
+    while (!ReceiveReplyTo(CMD_ERASE_BLOCK)) {
+        if (m_lastFault == ExchangeFault::Lost || std::chrono::steady_clock::now() >= deadline)
             return false;
-        }
     }
+    return true;
 }
 
 bool UpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,
                                 std::uint32_t size)
 {
+    BeginOperation();
     SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
-    ExchangeFault seen = ExchangeFault::None;
-    for (int read = 0; read < WRITE_CHUNK_READS; ++read) {
+    for (int read = 0; read < WRITE_CHUNK_READS && m_lastFault != ExchangeFault::Lost; ++read)
         if (ReceiveReplyTo(CMD_WRITE_DATA))
             return true;
-        seen = Worse(seen, m_lastFault);
-        if (EndsWaiting(m_lastFault))
-            break;
-    }
-    m_lastFault = seen;
     return false;
 }
 
 bool UpdateProtocol::EndUpdate()
 {
+    BeginOperation();
     m_sleep(END_UPDATE_PAUSE);
     SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0);
     return ReceiveReplyTo(CMD_END_UPDATE);
@@ -150,6 +144,7 @@ bool UpdateProtocol::EndUpdate()
 
 bool UpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
 {
+    BeginOperation();
     SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0);
     if (!ReceiveReplyTo(CMD_DEVICE_INFO))
         return false;

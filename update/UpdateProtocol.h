@@ -23,13 +23,15 @@ inline constexpr std::chrono::milliseconds END_UPDATE_PAUSE{2000};
 // seconds; a gamepad silent for five seconds has stopped answering.
 inline constexpr std::chrono::milliseconds ERASE_ACK_TIMEOUT{5000};
 
-// Why the last command operation did not bring its answer.
+// Why the last command operation did not bring its answer. Later values
+// say more about the gamepad than earlier ones: an operation that read
+// several times reports the one furthest down that it met.
 enum class ExchangeFault {
     None,
-    Silent,     // no report came within the operation's limit
-    Unexpected, // reports came, but none was the answer
-    Refused,    // the gamepad answered that it refuses the command
-    Lost,       // the channel failed or was not open: the gamepad is gone
+    Silent,           // no report came within the operation's limit
+    Unexpected,       // reports came, but none echoed the command
+    NonZeroReplyType, // reports echoed the command with a reply type other than 0
+    Lost,             // the channel failed or was not open: the gamepad is gone
 };
 
 class UpdateProtocol {
@@ -57,12 +59,12 @@ public:
     bool FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                        std::uint32_t size, std::uint8_t* out, std::uint32_t outLength, std::uint32_t waitMs);
     // Sends CMD_ERASE_BLOCK once and waits for its acknowledgement, skipping
-    // other reports, for at most the erase acknowledgement time-out. Ends at
-    // once when the frame cannot be written, the channel fails or the gamepad
-    // refuses the erase.
+    // every other report, for at most the erase acknowledgement time-out.
+    // Ends at once when the frame cannot be written or the channel fails.
     bool EraseBlock(std::uint32_t address, std::uint32_t size);
     // Sends CMD_WRITE_DATA once; true at the first answer within
-    // WRITE_CHUNK_READS reads. A refusal or a failed channel ends it at once.
+    // WRITE_CHUNK_READS reads, every other report skipped. A failed channel
+    // ends it at once.
     bool WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length, std::uint32_t size);
     // Pauses END_UPDATE_PAUSE, sends CMD_END_UPDATE, reads once.
     bool EndUpdate();
@@ -73,6 +75,8 @@ public:
 
     // Why the last command operation returned false; None after a success.
     ExchangeFault LastFault() const { return m_lastFault; }
+    // With NonZeroReplyType: the reply type of the first such report.
+    std::uint16_t LastReplyType() const { return m_lastReplyType; }
 
     static void DefaultSleep(std::chrono::milliseconds duration);
 
@@ -81,19 +85,18 @@ private:
               std::uint16_t command, std::uint16_t subcommand, bool withCrc, bool wholeFrame);
     // One read into the channel's reply buffer; the READ_REPORT_* result.
     std::uint32_t ReadIntoInReport();
+    // Starts an operation: no fault seen yet.
+    void BeginOperation();
     // One read; true when it brought the answer to `command`. Otherwise
-    // records what the read brought instead.
+    // notes what the read brought instead.
     bool ReceiveReplyTo(std::uint16_t command);
     // A read that did not bring the answer to `command`: what it was.
-    ExchangeFault FaultOfRead(std::uint32_t result, std::uint16_t command);
-    // Whether reading on for the answer is pointless after that fault.
-    static bool EndsWaiting(ExchangeFault fault);
-    // The fault of an operation that read several times: the strongest seen.
-    static ExchangeFault Worse(ExchangeFault seen, ExchangeFault latest);
+    ExchangeFault FaultOfRead(std::uint32_t result, std::uint16_t command) const;
     void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
 
     GamepadChannel& m_channel;
     SleepFunction m_sleep;
     std::chrono::milliseconds m_eraseAckTimeout = ERASE_ACK_TIMEOUT;
     ExchangeFault m_lastFault = ExchangeFault::None;
+    std::uint16_t m_lastReplyType = 0;
 };

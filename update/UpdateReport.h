@@ -18,12 +18,13 @@ enum class UpdateProblem {
     WrongModel,      // the image is for another model; nothing was sent
     ImageUnreadable, // the image's size cannot be told; nothing was sent
     ImageTruncated,  // the file ends before the image does; nothing was sent
+    ImageTooLarge,   // the image is larger than any flash this updater writes; nothing was sent
     ImageDoesNotFit, // the image does not reach past the part the gamepad keeps
     // Failures
     EmptyImage,       // the header announces no image bytes
     NoAnswer,         // the gamepad did not answer the step's command
     UnexpectedAnswer, // reports came, but none answered the step's command
-    CommandRefused,   // the gamepad refused the step's command
+    NonZeroReplyType, // reports echoed the step's command with a reply type other than 0, never as its answer
     GamepadLost,      // the channel to the gamepad failed: unplugged or gone
     BadLayout,        // the gamepad reported an erase block size of 0
     FileReadError,    // the image could not be read while updating
@@ -38,6 +39,7 @@ struct UpdateEvent {
     UpdateProblem problem = UpdateProblem::None;
     UpdateStep step = UpdateStep::ModelCheck;
     std::uint32_t flashOffset = 0;
+    std::uint16_t replyType = 0; // NonZeroReplyType: the first such reply type seen
     friend bool operator==(const UpdateEvent&, const UpdateEvent&) = default;
 };
 
@@ -46,6 +48,7 @@ struct UpdateReport {
     UpdateProblem problem = UpdateProblem::None;
     UpdateStep step = UpdateStep::ModelCheck; // where it ended
     std::uint32_t flashOffset = 0;            // the block, chunk or region concerned
+    std::uint16_t replyType = 0;              // NonZeroReplyType: the first such reply type seen
     std::uint16_t expectedCrc = 0;            // VerifyMismatch: the image's checksum
     std::uint16_t reportedCrc = 0;            //   and the gamepad's
     // The first thing that went wrong, when the run went on after it (an

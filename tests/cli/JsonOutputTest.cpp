@@ -164,7 +164,8 @@ TEST(JsonOutput, EveryLineOfEveryCommandIsAsDocumentedAndEveryDocumentedFieldIsP
 
     const std::vector<std::vector<std::string>> updates = {
         {"update", file, "--simulate", "--wait=1", "--json"},
-        {"update", file, "--simulate=refuse=write@5", "--json"},
+        {"update", file, "--simulate=refuse-only=layout@1", "--json"},
+        {"update", file, "--simulate=refuse=save-head@1", "--json"},
         {"update", file, "--simulate=drop=erase@3", "--json"},
         {"update", file, "--simulate=bitflip=0x1800", "--json"},
         {"update", other.Path().string(), "--simulate", "--json"},

@@ -50,8 +50,12 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
          "connection to the gamepad was lost while writing the chunk at flash offset 0x0000B8 (chunk 5)"},
         {"garbage=write@5", ExitStatus::DeviceFailed,
          "answered with an unexpected report while writing the chunk at flash offset 0x0000B8"},
-        {"refuse=write@5", ExitStatus::FileRefused,
-         "refused the command while writing the chunk at flash offset 0x0000B8 (chunk 5): the image does not fit"},
+        {"refuse-only=write@5", ExitStatus::DeviceFailed,
+         "The gamepad answered only with reports of reply type 1 to the write of the chunk at flash offset "
+         "0x0000B8 (chunk 5). Reconnect"},
+        {"refuse-only=layout@1", ExitStatus::DeviceFailed,
+         "The gamepad answered with a report of reply type 1 to the request for the flash layout."},
+        {"refuse=write@5", ExitStatus::Updated, ""},
         {"drop=erase@3", ExitStatus::DeviceFailed,
          "The gamepad did not acknowledge erasing the block at flash offset 0x002000; then verification failed: "
          "the region at flash offset 0x002000"},
@@ -78,18 +82,18 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
     }
 }
 
-TEST(UpdateCommand, AnImageFarLargerThanTheFlashStopsAtTheFirstRefusedErase)
+TEST(UpdateCommand, AnImageLargerThanAnyFlashIsRefusedBeforeAnyGamepadIsTouched)
 {
-    // A header announcing almost 4 GiB in front of a sparse file of that size.
+    // A header announcing a byte more than 16 MiB, in front of a sparse file that holds it all.
     auto header = Sample(0);
-    header[8] = 0xF0, header[9] = header[10] = header[11] = 0xFF;
+    header[8] = 0x01, header[9] = header[10] = 0x00, header[11] = 0x01;
     TempFile image(header);
-    std::filesystem::resize_file(image.Path(), FIRMWARE_HEADER_SIZE + 0xFFFFFFF0ull);
-    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate=flash=64K"});
+    std::filesystem::resize_file(image.Path(), FIRMWARE_HEADER_SIZE + MAX_FIRMWARE_BYTES + 1ull);
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate"});
     EXPECT_EQ(run.status, ExitStatus::FileRefused);
-    EXPECT_TRUE(Contains(run.err, "refused the command while erasing the block at flash offset 0x010000: the image "
-                                  "does not fit the gamepad's flash"))
+    EXPECT_TRUE(Contains(run.err, "announces 16777217 firmware bytes, more than the 16 MiB this updater writes"))
         << run.err;
+    EXPECT_FALSE(Contains(run.out, "Gamepad at"));
 }
 
 TEST(UpdateCommand, WaitsForAGamepadConnectedLater)

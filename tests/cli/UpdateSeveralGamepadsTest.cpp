@@ -74,7 +74,7 @@ TEST(UpdateSeveralGamepads, TheExitStatusIsTheWorstOutcome)
         {"count=3,access=denied@3", ExitStatus::NoPermission},
         {"count=3,model=0x1111@2", ExitStatus::NoGamepad},
         {"count=3,access=denied@3,mute=crc@1@1", ExitStatus::DeviceFailed},
-        {"count=2,flash=8K@2", ExitStatus::FileRefused},
+        {"count=2,start=64K@2", ExitStatus::FileRefused}, // the image lies within what gamepad 2 keeps
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);

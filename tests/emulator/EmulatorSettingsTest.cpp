@@ -85,8 +85,9 @@ struct BadCase {
 TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 {
     const BadCase cases[] = {
-        {"blok=4096", "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, erase-ms, write-ms, "
-                      "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, refuse, bitflip, access)"},
+        {"blok=4096",
+         "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, erase-ms, write-ms, "
+         "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, refuse, refuse-only, bitflip, access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},

@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 using platform::hid::emulated::Duration;
 using platform::hid::emulated::WriteOutcome;
 
-constexpr std::uint16_t REPLY_REJECTED = 1;
-
 EmulatorSettings SettingsFrom(std::string_view text)
 {
     SettingsParseResult parsed = ParseEmulatorSettings(text);
@@ -174,14 +172,14 @@ TEST(GamepadEmulator, OnlyPayloadLenBytesOfTheReportAreData)
     EXPECT_EQ(gamepad.ReadFlash(0x4004, 42), Erased(42));
 }
 
-struct RejectCase {
+struct UnacknowledgedCase {
     std::string name;
     std::function<CommandFrame()> request;
 };
 
-TEST(GamepadEmulator, RejectsBadFramesWithAnErrorAnswerAndDoesNothing)
+TEST(GamepadEmulator, LeavesFramesItCannotCarryOutUnacknowledgedAndDoesNothing)
 {
-    const RejectCase cases[] = {
+    const UnacknowledgedCase cases[] = {
         {"write with a wrong checksum",
          [] {
              CommandFrame frame = WriteRequest(0x4000, Counting(46));
@@ -217,18 +215,13 @@ TEST(GamepadEmulator, RejectsBadFramesWithAnErrorAnswerAndDoesNothing)
              return frame;
          }},
     };
-    for (const RejectCase& c : cases) {
+    for (const UnacknowledgedCase& c : cases) {
         SCOPED_TRACE(c.name);
         GamepadEmulator gamepad(SettingsFrom("flash=64K"));
         const std::vector<std::uint8_t> flashBefore = gamepad.ReadFlash(0, 0x10000);
-        const CommandFrame frame = c.request();
-        const WriteOutcome outcome = Send(gamepad, frame);
+        const WriteOutcome outcome = Send(gamepad, c.request());
         EXPECT_TRUE(outcome.written);
-        ASSERT_EQ(outcome.replies.size(), 1u);
-        const FrameBytes reply = DataOf(outcome.replies.front().report);
-        EXPECT_EQ(ReplyTypeOf(reply), REPLY_REJECTED);
-        EXPECT_EQ(EchoOf(reply), frame.command);
-        EXPECT_FALSE(IsReplyTo(reply, frame.command));
+        EXPECT_TRUE(outcome.replies.empty()) << "no answer, and no meaning invented for another reply type";
         EXPECT_TRUE(gamepad.ReadFlash(0, 0x10000) == flashBefore);
         EXPECT_EQ(gamepad.HeadBuffer(), Erased(HEAD_BYTES));
     }
@@ -337,6 +330,32 @@ TEST(GamepadEmulator, StagesEachFaultAtItsFrame)
     }
 }
 
+TEST(GamepadEmulator, RefuseFaultsSendAReportOfReplyType1BeforeTheAnswerOrInsteadOfIt)
+{
+    struct Case {
+        const char* settings;
+        bool answered; // the report of reply type 1 is followed by the answer
+    };
+    for (const Case& c : {Case{"refuse=erase@2", true}, Case{"refuse-only=erase@2", false}}) {
+        SCOPED_TRACE(c.settings);
+        GamepadEmulator gamepad(SettingsFrom(c.settings));
+        Answer(gamepad, EraseRequest(0x3000, 0x1000));
+        const std::vector<std::uint8_t> before = gamepad.ReadFlash(0x2000, 0x1000);
+        const WriteOutcome outcome = Send(gamepad, EraseRequest(0x2000, 0x1000));
+        ASSERT_EQ(outcome.replies.size(), c.answered ? 2u : 1u);
+        const FrameBytes first = DataOf(outcome.replies.front().report);
+        EXPECT_TRUE(EchoesWithNonZeroReplyType(first, CMD_ERASE_BLOCK));
+        EXPECT_EQ(ReplyTypeOf(first), 1);
+        if (c.answered) {
+            EXPECT_TRUE(IsReplyTo(DataOf(outcome.replies.back().report), CMD_ERASE_BLOCK));
+            EXPECT_LE(outcome.replies.front().delay, outcome.replies.back().delay) << "the answer comes second";
+        }
+        EXPECT_EQ(gamepad.ReadFlash(0x2000, 0x1000) == Erased(0x1000), c.answered) << "carried out";
+        EXPECT_EQ(gamepad.ReadFlash(0x2000, 0x1000) == before, !c.answered);
+        Answer(gamepad, EraseRequest(0x4000, 0x1000)); // only the one frame
+    }
+}
+
 TEST(GamepadEmulator, MuteSilencesEveryCommandFromItsFrameOn)
 {
     GamepadEmulator gamepad(SettingsFrom("mute=info@2"));
@@ -382,17 +401,16 @@ struct TimingCase {
 
 TEST(GamepadEmulator, ReportsTheTimingOfTheSettings)
 {
-    CommandFrame badWrite = WriteRequest(0x4000, Counting(46));
-    badWrite.payload_crc ^= 1;
     const TimingCase cases[] = {
         {"info", Request(CMD_DEVICE_INFO), 2ms},
         {"erase", EraseRequest(0x4000, 0x1000), 22ms},
         {"write", WriteRequest(0x4000, Counting(46)), 2500us},
-        {"rejected write takes no device time", badWrite, 2ms},
+        {"a write met only by reply type 1 takes no device time", WriteRequest(0x4000, Counting(46)), 2ms},
         {"crc", RegionCrcRequest(0x4000, 0x1000), 2ms},
         {"late info", Request(CMD_DEVICE_INFO), 302ms},
     };
-    GamepadEmulator gamepad(SettingsFrom("frame-ms=1,erase-ms=20,write-ms=0.5,late-ms=300,late=info@2"));
+    GamepadEmulator gamepad(
+        SettingsFrom("frame-ms=1,erase-ms=20,write-ms=0.5,late-ms=300,late=info@2,refuse-only=write@2"));
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.name);
         const WriteOutcome outcome = Send(gamepad, c.request);

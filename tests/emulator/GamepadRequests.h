@@ -56,16 +56,6 @@ inline FrameBytes DataOf(const platform::hid::ReportBuffer& report)
     return data;
 }
 
-inline std::uint16_t ReplyTypeOf(const FrameBytes& reply)
-{
-    return LoadLe16(&reply[reply_field::REPLY_TYPE]);
-}
-
-inline std::uint16_t EchoOf(const FrameBytes& reply)
-{
-    return LoadLe16(&reply[reply_field::ECHO_COMMAND]);
-}
-
 inline std::vector<std::uint8_t> PayloadOf(const FrameBytes& reply, std::size_t length)
 {
     return {reply.begin() + reply_field::PAYLOAD, reply.begin() + reply_field::PAYLOAD + length};

@@ -64,11 +64,12 @@ inline platform::hid::ReportBuffer AnswerTo(std::uint16_t command, std::vector<s
     return InputReport(reply.Encode());
 }
 
-// The gamepad's refusal of `command`.
-inline platform::hid::ReportBuffer RefusalOf(std::uint16_t command)
+// A report framed like the answer to `command` but of another reply type:
+// not the answer.
+inline platform::hid::ReportBuffer EchoWithReplyType(std::uint16_t command, std::uint16_t replyType)
 {
     ReplyFrame reply;
-    reply.reply_type = 1;
+    reply.reply_type = replyType;
     reply.echo_command = command;
     return InputReport(reply.Encode());
 }

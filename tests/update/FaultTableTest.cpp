@@ -20,7 +20,8 @@ const FaultKindCase FAULT_KINDS[] = {
     {"garbage", FaultKind::Garbage, UpdateProblem::UnexpectedAnswer},
     {"late", FaultKind::Late, UpdateProblem::NoAnswer},
     {"unplug", FaultKind::Unplug, UpdateProblem::GamepadLost},
-    {"refuse", FaultKind::Refuse, UpdateProblem::CommandRefused},
+    {"refuse", FaultKind::Refuse, UpdateProblem::NonZeroReplyType},
+    {"refuse-only", FaultKind::RefuseOnly, UpdateProblem::NonZeroReplyType},
 };
 
 struct CommandCase {

@@ -23,6 +23,9 @@ TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
         {"two blocks", "", 8192, 0, {}},
         {"4600 bytes in 100 chunks", "", 4600, 0, {}},
         {"bytes behind the image", "", 4600, 45, {}},
+        // Reports of a non-zero reply type are read past, never taken as an answer.
+        {"an erase echoed with reply type 1 first", "refuse=erase@2", 3 * 4096, 0, {2}},
+        {"a write echoed with reply type 1 first", "refuse=write@7", 3 * 4096, 0, {2}},
         {"ten regions", "", 10 * 4096, 0, {2, 3, 4, 5, 6, 7, 8, 9}},
         {"leading bytes kept", "start=0x1000", 0x9000, 0, {2, 3, 4, 5, 6, 7}},
         {"small erase blocks", "block=1024", 5 * 4096 + 100, 0, {2, 3, 4, 5}},
@@ -71,11 +74,15 @@ TEST(FlashUpdate, RefusesUnusableImagesBeforeErasingAnything)
     };
     auto truncated = Image(5000);
     truncated.resize(truncated.size() - 1);
+    // A header announcing a byte more than 16 MiB: refused for that alone.
+    auto tooLarge = Image(0);
+    tooLarge[8] = 0x01, tooLarge[9] = 0x00, tooLarge[10] = 0x00, tooLarge[11] = 0x01;
     const Case cases[] = {
         {"other model", "", Image(5000, 0, 0x1C42), UpdateOutcome::Refused, UpdateProblem::WrongModel, false},
         {"model in the high bits", "", Image(5000, 0, 0x10001C41), UpdateOutcome::Refused, UpdateProblem::WrongModel,
          false},
         {"file ends inside the image", "", truncated, UpdateOutcome::Refused, UpdateProblem::ImageTruncated, false},
+        {"more than any flash", "", tooLarge, UpdateOutcome::Refused, UpdateProblem::ImageTooLarge, false},
         {"empty image", "", Image(0), UpdateOutcome::Failed, UpdateProblem::EmptyImage, true},
         {"image within the kept bytes", "start=8K", Image(8192), UpdateOutcome::Refused, UpdateProblem::ImageDoesNotFit,
          true},
@@ -156,7 +163,13 @@ TEST(FlashUpdate, FailuresEndWhereTheyHappen)
          UpdateStep::Write,
          6 * 46,
          {}},
-        {"a write refused", "refuse=write@7", 10 * 4096, UpdateProblem::CommandRefused, UpdateStep::Write, 6 * 46, {}},
+        {"a write answered only with a non-zero reply type",
+         "refuse-only=write@7",
+         10 * 4096,
+         UpdateProblem::NonZeroReplyType,
+         UpdateStep::Write,
+         6 * 46,
+         {}},
         {"a write answered with something else",
          "garbage=write@7",
          10 * 4096,
@@ -187,13 +200,22 @@ TEST(FlashUpdate, FailuresEndWhereTheyHappen)
          0,
          {},
          {UpdateProblem::GamepadLost, UpdateStep::Erase, 2 * 4096}},
-        {"an erase refused ends the update at once",
-         "refuse=erase@3",
+        {"an erase answered only with a non-zero reply type: writing goes on, the unerased block fails",
+         "refuse-only=erase@3",
          10 * 4096,
-         UpdateProblem::CommandRefused,
-         UpdateStep::Erase,
+         UpdateProblem::VerifyMismatch,
+         UpdateStep::VerifyBody,
          2 * 4096,
-         {}},
+         {2},
+         {UpdateProblem::NonZeroReplyType, UpdateStep::Erase, 2 * 4096, 1}},
+        {"an image larger than the flash: its first block and chunk beyond it go unacknowledged",
+         "flash=64K",
+         128 * 1024,
+         UpdateProblem::NoAnswer,
+         UpdateStep::Write,
+         0xFFE0, // the chunk that crosses the flash's end
+         {},
+         {UpdateProblem::NoAnswer, UpdateStep::Erase, 0x10000}},
         {"save-head lost: the head never reached the flash",
          "drop=save-head@1",
          10 * 4096,

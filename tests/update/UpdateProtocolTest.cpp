@@ -147,28 +147,58 @@ TEST_F(UpdateProtocolTest, FlashExchangeCopiesAtMost46AnswerBytes)
     EXPECT_EQ(LoadLe16(&sent[1 + 7]), 0) << "sent without checksum";
 }
 
-TEST_F(UpdateProtocolTest, WriteChunkTakesTheAnswerUpToItsTwentiethRead)
+TEST_F(UpdateProtocolTest, WriteChunkReadsPastAnyOtherReportUpToItsTwentiethRead)
 {
-    std::vector<ReportBuffer> nineteenOthers(WRITE_CHUNK_READS - 1, Noise());
-    auto answeredLast = nineteenOthers;
-    answeredLast.push_back(AnswerTo(CMD_WRITE_DATA));
-    channel.device->ScriptNextReplies(answeredLast);
+    struct Case {
+        const char* name;
+        ReportBuffer other;
+        ExchangeFault fault; // after 20 of them
+    };
+    const Case cases[] = {
+        {"another command's answer", Noise(), ExchangeFault::Unexpected},
+        // A report beginning 00 05 01 00 03 00 is no answer to the write.
+        {"the write echoed with reply type 1", EchoWithReplyType(CMD_WRITE_DATA, 1), ExchangeFault::NonZeroReplyType},
+    };
     const std::uint8_t chunk[3] = {1, 2, 3};
-    EXPECT_TRUE(protocol.WriteChunk(chunk, 0, 3, 3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t sentBefore = Written().size();
+        std::vector<ReportBuffer> answeredLast(WRITE_CHUNK_READS - 1, c.other);
+        answeredLast.push_back(AnswerTo(CMD_WRITE_DATA));
+        channel.device->ScriptNextReplies(answeredLast);
+        EXPECT_TRUE(protocol.WriteChunk(chunk, 0, 3, 3));
+        EXPECT_EQ(protocol.LastFault(), ExchangeFault::None);
 
-    auto tooLate = nineteenOthers;
-    tooLate.push_back(Noise());
-    tooLate.push_back(AnswerTo(CMD_WRITE_DATA));
-    channel.device->ScriptNextReplies(tooLate);
-    EXPECT_FALSE(protocol.WriteChunk(chunk, 0, 3, 3));
-    EXPECT_EQ(Written().size(), 2u) << "each chunk went out once";
+        std::vector<ReportBuffer> tooLate(WRITE_CHUNK_READS, c.other);
+        tooLate.push_back(AnswerTo(CMD_WRITE_DATA));
+        channel.device->ScriptNextReplies(tooLate);
+        EXPECT_FALSE(protocol.WriteChunk(chunk, 0, 3, 3));
+        EXPECT_EQ(protocol.LastFault(), c.fault);
+        EXPECT_EQ(Written().size(), sentBefore + 2) << "each chunk went out once";
+        // Twenty reads and no more: the answer is still waiting.
+        std::array<std::uint8_t, FRAME_SIZE> unread{};
+        ASSERT_EQ(channel.hid.ReadReport(unread.data(), FRAME_SIZE), READ_REPORT_OK);
+        EXPECT_TRUE(IsReplyTo(unread, CMD_WRITE_DATA));
+    }
 }
 
 TEST_F(UpdateProtocolTest, EraseBlockSkipsOtherReportsUntilItsAnswer)
 {
-    channel.device->ScriptNextReplies({Noise(), AnswerTo(CMD_WRITE_DATA), Noise(), AnswerTo(CMD_ERASE_BLOCK)});
+    channel.device->ScriptNextReplies({Noise(), AnswerTo(CMD_WRITE_DATA), EchoWithReplyType(CMD_ERASE_BLOCK, 1),
+                                       EchoWithReplyType(CMD_ERASE_BLOCK, 0x8000), AnswerTo(CMD_ERASE_BLOCK)});
     EXPECT_TRUE(protocol.EraseBlock(0x1000, 0x1000));
     EXPECT_EQ(Written().size(), 1u);
+}
+
+TEST_F(UpdateProtocolTest, EraseBlockMetOnlyByANonZeroReplyTypeEndsAtItsBound)
+{
+    protocol.SetEraseAckTimeout(std::chrono::milliseconds(30));
+    channel.device->ScriptNextReplies(
+        std::vector<ReportBuffer>(2 * WRITE_CHUNK_READS, EchoWithReplyType(CMD_ERASE_BLOCK, 1)));
+    EXPECT_FALSE(protocol.EraseBlock(0, 0x1000));
+    EXPECT_EQ(protocol.LastFault(), ExchangeFault::NonZeroReplyType);
+    EXPECT_EQ(protocol.LastReplyType(), 1);
+    EXPECT_EQ(Written().size(), 1u) << "never sent again";
 }
 
 TEST_F(UpdateProtocolTest, EraseBlockEndsAtItsBoundWhenNoAnswerComes)
@@ -207,20 +237,40 @@ TEST_F(UpdateProtocolTest, OperationsTellWhyTheAnswerDidNotCome)
         std::function<bool()> operation;
         std::vector<ReportBuffer> replies;
         ExchangeFault fault;
+        std::uint16_t replyType = 0; // with NonZeroReplyType
     };
     const Case cases[] = {
         {"erase answered", erase, {Noise(), AnswerTo(CMD_ERASE_BLOCK)}, ExchangeFault::None},
+        {"erase answered past a non-zero reply type",
+         erase,
+         {EchoWithReplyType(CMD_ERASE_BLOCK, 1), AnswerTo(CMD_ERASE_BLOCK)},
+         ExchangeFault::None},
         {"erase met by silence", erase, {}, ExchangeFault::Silent},
         {"erase met by other reports only", erase, {Noise(), Noise()}, ExchangeFault::Unexpected},
-        // A refusal ends the wait: the answer behind it is never taken.
-        {"erase refused", erase, {RefusalOf(CMD_ERASE_BLOCK), AnswerTo(CMD_ERASE_BLOCK)}, ExchangeFault::Refused},
-        {"write refused after a stray report",
+        {"erase met by a non-zero reply type only",
+         erase,
+         {EchoWithReplyType(CMD_ERASE_BLOCK, 3)},
+         ExchangeFault::NonZeroReplyType,
+         3},
+        {"write answered past a non-zero reply type",
          write,
-         {Noise(), RefusalOf(CMD_WRITE_DATA), AnswerTo(CMD_WRITE_DATA)},
-         ExchangeFault::Refused},
+         {Noise(), EchoWithReplyType(CMD_WRITE_DATA, 1), AnswerTo(CMD_WRITE_DATA)},
+         ExchangeFault::None},
+        {"write: the first non-zero reply type seen is the one told",
+         write,
+         {Noise(), EchoWithReplyType(CMD_WRITE_DATA, 2), Noise(), EchoWithReplyType(CMD_WRITE_DATA, 1)},
+         ExchangeFault::NonZeroReplyType,
+         2},
         {"write met by silence", write, {}, ExchangeFault::Silent},
-        {"write met by another command's refusal", write, {RefusalOf(CMD_ERASE_BLOCK)}, ExchangeFault::Unexpected},
-        {"layout refused", layout, {RefusalOf(CMD_FLASH_LAYOUT)}, ExchangeFault::Refused},
+        {"write met by another command's non-zero reply type",
+         write,
+         {EchoWithReplyType(CMD_ERASE_BLOCK, 1)},
+         ExchangeFault::Unexpected},
+        {"layout met by a non-zero reply type",
+         layout,
+         {EchoWithReplyType(CMD_FLASH_LAYOUT, 1)},
+         ExchangeFault::NonZeroReplyType,
+         1},
         {"layout met by garbage", layout, {Noise()}, ExchangeFault::Unexpected},
     };
     const auto drainUnread = [this] {
@@ -233,6 +283,9 @@ TEST_F(UpdateProtocolTest, OperationsTellWhyTheAnswerDidNotCome)
         channel.device->ScriptNextReplies(c.replies);
         EXPECT_EQ(c.operation(), c.fault == ExchangeFault::None);
         EXPECT_EQ(protocol.LastFault(), c.fault);
+        if (c.fault == ExchangeFault::NonZeroReplyType) {
+            EXPECT_EQ(protocol.LastReplyType(), c.replyType);
+        }
         drainUnread();
     }
 }
