@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
 #include "platform/hid/HidBackend.h"
+#include "update/UpdateProtocol.h"
 
 namespace cli {
 
@@ -23,6 +24,9 @@ struct Console {
     // The HID devices to use instead of the system's; set by tests that
     // look at the devices afterwards.
     platform::hid::HidBackend* hidDevices = nullptr;
+    // The protocol's pauses; in-process tests skip them, as the emulated
+    // gamepad keeps its own time.
+    UpdateProtocol::SleepFunction protocolSleep = UpdateProtocol::DefaultSleep;
 };
 
 // Parses the arguments (without the program name) and runs the command.

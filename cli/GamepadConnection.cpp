@@ -10,15 +10,16 @@
 namespace cli {
 
 std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, ConnectionFailure& failure,
-                                                             platform::hid::HidBackend* devices)
+                                                             const Console& console)
 {
     std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
+    connection->m_protocolSleep = console.protocolSleep;
     if (options.simulate) {
         connection->m_emulated = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
         emulator::PlugGamepads(*connection->m_emulated, emulator::ParseEmulatedGamepads(*options.simulate).gamepads);
         connection->m_backend = connection->m_emulated.get();
-    } else if (devices) {
-        connection->m_backend = devices;
+    } else if (console.hidDevices) {
+        connection->m_backend = console.hidDevices;
     } else {
         connection->m_system = MakeSystemHidBackend();
         if (!connection->m_system) {
@@ -42,7 +43,7 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     }
     connection->m_debugOutput = platform::sys::MakeDebugOutput(options.verbose);
     connection->m_hid = std::make_unique<GamepadChannel>(*connection->m_backend, *connection->m_debugOutput);
-    connection->m_protocol = std::make_unique<UpdateProtocol>(*connection->m_hid);
+    connection->m_protocol = std::make_unique<UpdateProtocol>(*connection->m_hid, connection->m_protocolSleep);
     return connection;
 }
 

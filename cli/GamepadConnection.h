@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "hid/GamepadChannel.h"
 #include "platform/hid/TracingHidBackend.h"
@@ -27,15 +28,17 @@ struct ConnectionFailure {
 
 class GamepadConnection {
 public:
-    // Null with `failure` set when the run cannot start. `devices`, when
-    // given, stands in for the system's HID devices.
+    // Null with `failure` set when the run cannot start. The console's HID
+    // devices, when given, stand in for the system's; its protocol sleep
+    // serves every protocol of the run.
     static std::unique_ptr<GamepadConnection> Create(const Options& options, ConnectionFailure& failure,
-                                                     platform::hid::HidBackend* devices = nullptr);
+                                                     const Console& console);
 
     platform::hid::HidBackend& Backend() { return *m_backend; }
     platform::sys::DebugOutput& Debug() { return *m_debugOutput; }
     GamepadChannel& Hid() { return *m_hid; }
     UpdateProtocol& Protocol() { return *m_protocol; }
+    const UpdateProtocol::SleepFunction& ProtocolSleep() const { return m_protocolSleep; }
 
 private:
     GamepadConnection() = default;
@@ -47,6 +50,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
+    UpdateProtocol::SleepFunction m_protocolSleep;
     std::unique_ptr<platform::hid::HidBackend> m_system;
     std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> m_emulated;
     std::unique_ptr<std::FILE, FileCloser> m_transcript;

@@ -12,7 +12,7 @@ namespace cli {
 ExitStatus RunList(const Options& options, const Console& console)
 {
     ConnectionFailure failure;
-    const auto connection = GamepadConnection::Create(options, failure, console.hidDevices);
+    const auto connection = GamepadConnection::Create(options, failure, console);
     if (!connection) {
         std::fprintf(console.err, "korvan-flash: %s\n", failure.message.c_str());
         return ExitStatus::NoGamepad;

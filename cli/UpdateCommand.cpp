@@ -68,7 +68,7 @@ GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::stri
                                   const std::function<bool()>& interrupted)
 {
     GamepadChannel channel(connection.Backend(), connection.Debug());
-    UpdateProtocol protocol(channel);
+    UpdateProtocol protocol(channel, connection.ProtocolSleep());
     FoundGamepad found = SelectGamepadAt(channel, connection.Backend(), path);
     if (found.status == ExitStatus::Updated)
         found = OpenSelectedGamepad(channel, protocol, connection.Backend());
@@ -131,7 +131,7 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
     }
 
     ConnectionFailure failure;
-    const auto connection = GamepadConnection::Create(options, failure, console.hidDevices);
+    const auto connection = GamepadConnection::Create(options, failure, console);
     if (!connection) {
         output->Error(failure.status, failure.message);
         return failure.status;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommandRunner.h"
+#include "HelpLines.h"
 #include "cli/CommandLine.h"
 
 namespace cli {
@@ -17,7 +18,7 @@ struct OptionRangeCase {
     std::vector<std::string> taken;
     std::vector<std::string> refused;
     std::string error; // after "OPTION: "VALUE" "
-    std::string range; // shown in the command's help
+    std::string range; // shown whole on the option's line of the command's help
 };
 
 TEST(OptionRanges, BoundsAreTakenAndValuesBeyondAreUsageErrorsNamingTheRange)
@@ -59,7 +60,7 @@ TEST(OptionRanges, BoundsAreTakenAndValuesBeyondAreUsageErrorsNamingTheRange)
             EXPECT_NE(run.err.find(c.option + ": \"" + value + "\" " + c.error), std::string::npos) << run.err;
         }
         const std::string help = RunKorvanFlash({c.command[0], "--help"}).out;
-        EXPECT_NE(help.find(c.range), std::string::npos) << help;
+        EXPECT_TRUE(ShowsWholeRange(HelpLineOf(help, c.option), c.range)) << help;
     }
 }
 

@@ -9,35 +9,50 @@
 #include <vector>
 
 #include "CommandRunner.h"
+#include "EmulatedBus.h"
+#include "FlashUpdateRun.h"
+#include "ShippedImage.h"
 #include "TempFile.h"
-#include "emulator/SampleImage.h"
 
 namespace cli {
 namespace {
 
 TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnStatus)
 {
-    TempFile image(emulator::MakeSampleImage({.imageBytes = 16 * 1024}));
+    const std::vector<std::uint8_t> bytes = ShippedImage(16 * 1024);
+    TempFile image(bytes);
     TempFile unwritable({});
     struct Case {
-        std::vector<std::string> arguments;
+        std::string settings;
+        std::vector<std::string> options;
         ExitStatus status;
     };
     const std::string file = image.Path().string();
     const Case cases[] = {
-        {{"update", file, "--simulate"}, ExitStatus::Updated},
-        {{"update", file, "--simulate=unplug=write@5", "--json"}, ExitStatus::DeviceFailed},
+        {"", {}, ExitStatus::Updated},
+        {"unplug=write@5", {"--json"}, ExitStatus::DeviceFailed},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments[2]);
+        SCOPED_TRACE(c.settings);
         struct Closer {
             void operator()(std::FILE* file) const { std::fclose(file); }
         };
         // Opened for reading only: every write to it fails.
         const std::unique_ptr<std::FILE, Closer> failing(std::fopen(unwritable.Path().string().c_str(), "r"));
         ASSERT_TRUE(failing);
-        const Console console{failing.get(), failing.get(), false};
-        EXPECT_EQ(RunCommandLine(c.arguments, console), c.status);
+        EmulatedBus bus(c.settings);
+        const Console console{failing.get(),        failing.get(), false,
+                              [] { return false; }, &bus.backend,  [](std::chrono::milliseconds) {}};
+        std::vector<std::string> arguments{"update", file};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(RunCommandLine(arguments, console), c.status);
+        const emulator::GamepadEmulator& gamepad = *bus.gamepads.front();
+        if (c.status == ExitStatus::Updated) {
+            ExpectFlashHoldsImage(gamepad, bytes);
+            EXPECT_TRUE(gamepad.HasLeft()) << "told to end the update";
+        } else {
+            EXPECT_EQ(gamepad.FramesReceived(CMD_WRITE_DATA), 5u) << "ran to the unplug";
+        }
     }
 }
 

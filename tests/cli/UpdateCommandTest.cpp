@@ -67,7 +67,7 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
         {"bitflip=0x2345", ExitStatus::DeviceFailed, "Verification failed: the region at flash offset 0x002000"},
         {"model=0x1C44", ExitStatus::NoGamepad, "reports model 0x1C44, which this updater does not support"},
         {"access=denied", ExitStatus::NoPermission, "cannot be opened: permission denied"},
-        {"plug-after-ms=50", ExitStatus::NoGamepad, "No gamepad in update mode found. Switch the gamepad off"},
+        {"plug-after-ms=86400000", ExitStatus::NoGamepad, "No gamepad in update mode found. Switch the gamepad off"},
         {"late=write@3", ExitStatus::Updated, ""},
     };
     TempFile image(Sample());

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "CommandRunner.h"
+#include "EmulatedBus.h"
 #include "FlashUpdateRun.h"
 #include "ShippedImage.h"
 #include "TempFile.h"
-#include "emulator/PlugGamepad.h"
-#include "platform/hid/emulated/EmulatedHidBackend.h"
 
 namespace cli {
 namespace {
@@ -24,17 +23,6 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
-
-// Gamepads on an emulated bus the test keeps, to look at their flash after.
-struct EmulatedBus {
-    explicit EmulatedBus(const std::string& settings)
-        : gamepads(emulator::PlugGamepads(backend, emulator::ParseEmulatedGamepads(settings).gamepads))
-    {
-    }
-
-    platform::hid::emulated::EmulatedHidBackend backend;
-    std::vector<std::shared_ptr<emulator::GamepadEmulator>> gamepads;
-};
 
 // Not a sample: the bus stands in for real gamepads.
 const std::vector<std::uint8_t>& Image()

@@ -25,9 +25,11 @@ struct FreeName {
     TempFile file{{}};
 };
 
+// A name in a folder that does not exist: a free name of this run's own.
 std::filesystem::path InMissingFolder(const char* name)
 {
-    return std::filesystem::temp_directory_path() / "korvan-no-such-folder" / name;
+    const FreeName folder;
+    return folder.file.Path() / name;
 }
 
 TEST(SampleCommand, WritesTheSameBytesAsTheSampleImageInBlocks)

@@ -82,10 +82,16 @@ check_man() {
             fail "$page lacks $option"
     done
     [ "${2:-}" = with-commands ] || return
+    local section
     for command in $(command_names | grep -vx help); do
-        grep -qF ".SS \"$(basename "$program") $command\"" <<<"$text" || fail "$page has no section on $command"
+        # From the command's own heading to the next heading: an option
+        # counts only where that command is described.
+        section=$(awk -v title=".SS \"$(basename "$program") $command\"" \
+            '$0 == title { inside = 1; next } inside && /^\.S[SH] / { exit } inside' <<<"$text")
+        [ -n "$section" ] || { fail "$page has no section on $command"; continue; }
         for option in $(help_options "$command"); do
-            grep -qF -- "$option" <<<"$text" || fail "$page lacks $command's $option"
+            grep -qF -- "$option" <<<"$section" || grep -qF -- "${option//-/\\-}" <<<"$section" ||
+                fail "$page lacks $command's $option in its section on $command"
         done
     done
 }

@@ -37,7 +37,11 @@ inline CommandRun RunKorvanFlash(
     };
     std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
     std::unique_ptr<std::FILE, Closer> err(std::tmpfile());
-    cli::Console console{out.get(), err.get(), false, std::move(interrupted), hidDevices};
+    // The protocol's pauses are not slept: the emulated gamepad keeps its own
+    // time, and the 2 s before the end command would only slow every run.
+    cli::Console console{out.get(),  err.get(),
+                         false,      std::move(interrupted),
+                         hidDevices, [](std::chrono::milliseconds) {}};
     CommandRun run;
     run.status = cli::RunCommandLine(arguments, console);
     run.out = ReadBack(out.get());
