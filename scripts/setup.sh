@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
-# Quick when everything is there already.
+# Installs the Debian packages the build, the tests and the benchmarks need,
+# and unpacks udev's udevadm for the test of the udev rule. Quick when
+# everything is there already.
 set -euo pipefail
 
 packages=(
@@ -41,9 +42,13 @@ packages=(
     # The tests built once more with clang 15, and the formatter.
     clang-15
     clang-format-15
+    # Rebuilds of unchanged sources come from the compiler cache.
+    ccache
     # The Debian package (cpack, dpkg-shlibdeps, help2man for the manual
-    # pages) and the checks of its desktop entry and metainfo.
+    # pages), the checks of its desktop entry, metainfo and the release
+    # package itself.
     dpkg-dev
+    lintian
     desktop-file-utils
     appstream
     help2man
@@ -55,11 +60,28 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
-    --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+        --no-install-recommends "${missing[@]}"
+fi
+
+# udevadm, to check the package's udev rule as udev reads it. udev itself is
+# not installed: its postinst would start a udevd that the tests of the
+# hot-plug monitor must not find. Unpacked into the build folder instead.
+udev_tools=$(cd "$(dirname "$0")/.." && pwd)/build/tools/udev
+if [ ! -x "$udev_tools/bin/udevadm" ]; then
+    downloads=$(mktemp -d)
+    trap 'rm -rf "$downloads"' EXIT
+    (cd "$downloads" && apt-get download -q udev 2>/dev/null) || {
+        "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+        (cd "$downloads" && apt-get download -q udev)
+    }
+    mkdir -p "$udev_tools"
+    for package in "$downloads"/*.deb; do
+        dpkg-deb -x "$package" "$udev_tools"
+    done
+fi

@@ -20,11 +20,24 @@ fail() {
     failures=$((failures + 1))
 }
 
-require_tool() {
-    if ! command -v "$1" >/dev/null 2>&1; then
-        echo "skipped: $1 not found; it comes with the Debian package $2 (scripts/setup.sh installs it)"
-        exit 77
+# A check this machine cannot make is skipped (77), except under CI, where
+# a skipped check would hide that it never ran.
+skip() {
+    echo "skipped: $*"
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: CI=true, and every check must run there"
+        exit 1
     fi
+    exit 77
+}
+
+require_tool() {
+    command -v "$1" >/dev/null 2>&1 ||
+        skip "$1 not found; it comes with the Debian package $2 (scripts/setup.sh installs it)"
+}
+
+require_root() {
+    [ "$(id -u)" -eq 0 ] || skip "$1 needs root (a private mount namespace)"
 }
 
 make_package() {
@@ -53,10 +66,11 @@ make_package() {
 }
 
 require_package() {
-    if [ ! -f "$scratch/info.txt" ]; then
-        echo "skipped: no package was made (see the test that makes it)"
-        exit 77
-    fi
+    [ -f "$scratch/info.txt" ] || skip "no package was made (see the test that makes it)"
+}
+
+package_file() {
+    ls "$scratch"/out/*.deb
 }
 
 png_size() {
@@ -109,6 +123,125 @@ check_depends() {
         [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
             fail "Depends does not name $library"
     done
+    # A sanitizer's runtime in Depends means the package was made from a
+    # test build, not from what users are to run.
+    [[ "$depends" =~ lib(asan|tsan|ubsan|lsan) ]] && fail "Depends names a sanitizer's runtime: ${BASH_REMATCH[0]}"
+}
+
+# lintian, Debian's own package checker: every tag it reports must be one the
+# project accepted, for the reason written beside it, and every accepted tag
+# must still be reported (the list stays what it says).
+check_lintian() {
+    local accepted=$1 reported expected
+    require_tool lintian lintian
+    reported=$(lintian --no-tag-display-limit "$(package_file)" 2>&1 | sed -nE 's/^[EWIPX]: [^ ]+( [a-z]+)?: ([^ ]+).*/\2/p' | sort -u)
+    expected=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$accepted" | awk '{ print $1 }' | sort -u)
+    echo "lintian reports: $(echo $reported)"
+    while read -r tag; do
+        [ -z "$tag" ] || grep -qxF "$tag" <<<"$expected" || fail "lintian reports $tag, which is not accepted"
+    done <<<"$reported"
+    while read -r tag; do
+        [ -z "$tag" ] || grep -qxF "$tag" <<<"$reported" ||
+            fail "$tag is accepted but no longer reported: drop it from $accepted"
+    done <<<"$expected"
+}
+
+# The package installed with apt and purged again, in a throwaway copy of
+# this system (an overlay on /, in a private mount namespace): it installs
+# with the dependencies it names, korvan-flash runs from /usr/bin, and
+# purging leaves none of its files behind.
+check_install_remove() {
+    require_root "installing into a throwaway root"
+    require_tool unshare util-linux
+    local overlay=$scratch/overlay
+    rm -rf "$overlay"
+    mkdir -p "$overlay/upper" "$overlay/work" "$overlay/root"
+    cp "$(package_file)" "$overlay/korvan-update.deb"
+    unshare -m --propagation private bash -s "$overlay" <<'SCRIPT' || fail "install and purge in a throwaway root failed"
+set -euo pipefail
+overlay=$1 root=$1/root
+mount -t overlay overlay -o "lowerdir=/,upperdir=$overlay/upper,workdir=$overlay/work" "$root"
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount -t tmpfs tmpfs "$root/tmp"
+mount -t tmpfs tmpfs "$root/run"
+cp "$overlay/korvan-update.deb" "$root/tmp/"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
+in_root apt-get install -y -q /tmp/korvan-update.deb
+in_root dpkg-query -W -f='${Status}
+' korvan-update | grep -qx 'install ok installed'
+in_root korvan-flash --version
+files=$(in_root dpkg-query -L korvan-update)
+in_root apt-get purge -y -q korvan-update
+if in_root dpkg-query -W -f='${Status}
+' korvan-update 2>/dev/null | grep -q installed; then
+    echo "still installed after the purge"
+    exit 1
+fi
+left=0
+while read -r file; do
+    if [ -n "$file" ] && [ -e "$root$file" ] && [ ! -d "$root$file" ]; then
+        echo "left behind: $file"
+        left=1
+    fi
+done <<<"$files"
+exit $left
+SCRIPT
+    rm -rf "$overlay"
+}
+
+# The udev rule as udev itself reads it: udevadm test, on gamepads described
+# to udev by a umockdev test bed, with only the package's rules in place.
+# The rule must parse without a complaint and tag the gamepad's hidraw node,
+# and only it, for the user at the seat.
+check_udev_rule() {
+    local udevadm=$1 work=$scratch/udev output case vendor product expected tagged
+    [ -x "$udevadm" ] || skip "no udevadm at $udevadm (scripts/setup.sh unpacks it from udev's package)"
+    require_root "testing the udev rule"
+    require_tool umockdev-run umockdev
+    require_tool unshare util-linux
+    rm -rf "$work"
+    mkdir -p "$work/rules" "$work/host-dev"
+    cp "$root"/usr/lib/udev/rules.d/*.rules "$work/rules/"
+    for case in "4e51 0b73 tagged" "4e51 0b74 untagged" "045e 0b73 untagged"; do
+        read -r vendor product expected <<<"$case"
+        hidraw_description "$vendor" "$product" >"$work/device.umockdev"
+        output=$(unshare -m --propagation private bash -s "$work" "$udevadm" <<'SCRIPT' 2>&1
+set -euo pipefail
+work=$1 udevadm=$2
+for folder in /usr/lib/udev/rules.d /lib/udev/rules.d /etc/udev/rules.d; do
+    if [ -d "$folder" ]; then
+        mount --bind "$work/rules" "$folder"
+    fi
+done
+# udevadm writes its database under /run/udev and links under /dev: both
+# go to scratch space here.
+mount -t tmpfs tmpfs /run
+mount --rbind /dev "$work/host-dev"
+mount -t tmpfs tmpfs /dev
+touch /dev/null
+mount --bind "$work/host-dev/null" /dev/null
+umockdev-run -d "$work/device.umockdev" -- "$udevadm" test --action=add /sys/class/hidraw/hidraw0
+SCRIPT
+        )
+        grep -q "Reading rules file: .*/69-korvan-gamepad.rules" <<<"$output" ||
+            { fail "udevadm did not read the rule for $vendor:$product:"$'\n'"$output"; continue; }
+        grep -E "69-korvan-gamepad.rules:[0-9]+" <<<"$output" && fail "udevadm complains about the rule"
+        tagged=untagged
+        grep -qE '^TAGS=.*:uaccess:' <<<"$output" && tagged=tagged
+        [ "$tagged" = "$expected" ] || fail "the hidraw node of $vendor:$product is $tagged, expected $expected"
+    done
+    rm -rf "$work"
+}
+
+# A USB gamepad with its HID interface and hidraw node, in umockdev's format.
+hidraw_description() {
+    local vendor=$1 product=$2 usb=/devices/pci0000:00/0000:00:14.0/usb1/1-1
+    local hid=$usb/1-1:1.0/0003:${vendor^^}:${product^^}.0001
+    printf 'P: %s\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=%s\nA: idProduct=%s\n\n' "$usb" "$vendor" "$product"
+    printf 'P: %s\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceClass=03\n\n' "$usb/1-1:1.0"
+    printf 'P: %s\nE: SUBSYSTEM=hid\nE: HID_ID=0003:0000%s:0000%s\n\n' "$hid" "${vendor^^}" "${product^^}"
+    printf 'P: %s\nE: SUBSYSTEM=hidraw\nE: MAJOR=241\nE: MINOR=0\nE: DEVNAME=hidraw0\n' "$hid/hidraw/hidraw0"
 }
 
 check_stripped() {
@@ -167,6 +300,9 @@ case $check in
     stripped) require_package && check_stripped ;;
     flash-answers) require_package && check_flash_answers "$@" ;;
     maintainer-scripts) require_package && check_maintainer_scripts ;;
+    lintian) require_package && check_lintian "$@" ;;
+    install-remove) require_package && check_install_remove ;;
+    udev-rule) require_package && check_udev_rule "$@" ;;
     *) echo "unknown check: $check" && exit 2 ;;
 esac
 [ "$failures" -eq 0 ]

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
+#include <vector>
 
 #include "KorvanFlashRun.h"
 
@@ -16,13 +18,34 @@ bool Contains(const std::string& text, std::string_view part)
     return text.find(part) != std::string::npos;
 }
 
-// Sends `signals` once writing has begun; the update must end at a boundary.
-void ExpectTheWriteStopsAtABoundary(const std::vector<int>& signals)
+// Signals sent once writing has begun; the update must end at a boundary
+// whatever they are and however many.
+struct Interruption {
+    const char* name;
+    std::vector<int> signals;
+};
+
+const Interruption INTERRUPTIONS[] = {
+    {"CtrlC", {SIGINT}},
+    {"ASecondCtrlCInsteadOfKilling", {SIGINT, SIGINT}},
+    {"ATerminationRequest", {SIGTERM}},
+    {"CtrlCThenATerminationRequest", {SIGINT, SIGTERM}},
+};
+
+// How the case shows in the test's name and listing.
+void PrintTo(const Interruption& interruption, std::ostream* out)
+{
+    *out << interruption.name;
+}
+
+class KorvanFlashInterruptedWhileWriting : public ::testing::TestWithParam<Interruption> {};
+
+TEST_P(KorvanFlashInterruptedWhileWriting, StopsBetweenTwoExchangesAndExitsWith130)
 {
     TracedSlowUpdate update;
     ASSERT_TRUE(update.Writing());
     SpawnedProgram& flash = update.flash;
-    for (const int signal : signals)
+    for (const int signal : GetParam().signals)
         flash.Signal(signal);
     const ProgramEnd end = flash.Wait(PATIENCE);
 
@@ -38,25 +61,8 @@ void ExpectTheWriteStopsAtABoundary(const std::vector<int>& signals)
     EXPECT_TRUE(exchanges.LastIsAnAnswer());
 }
 
-TEST(KorvanFlashInterrupted, CtrlCStopsTheWriteBetweenTwoExchangesAndExitsWith130)
-{
-    ExpectTheWriteStopsAtABoundary({SIGINT});
-}
-
-TEST(KorvanFlashInterrupted, ASecondCtrlCStillStopsAtTheBoundaryInsteadOfKilling)
-{
-    ExpectTheWriteStopsAtABoundary({SIGINT, SIGINT});
-}
-
-TEST(KorvanFlashInterrupted, ATerminationRequestStopsTheWriteLikeCtrlC)
-{
-    ExpectTheWriteStopsAtABoundary({SIGTERM});
-}
-
-TEST(KorvanFlashInterrupted, CtrlCThenATerminationRequestStillStopAtTheBoundary)
-{
-    ExpectTheWriteStopsAtABoundary({SIGINT, SIGTERM});
-}
+INSTANTIATE_TEST_SUITE_P(Signals, KorvanFlashInterruptedWhileWriting, ::testing::ValuesIn(INTERRUPTIONS),
+                         [](const ::testing::TestParamInfo<Interruption>& signals) { return signals.param.name; });
 
 TEST(KorvanFlashInterrupted, CtrlCEndsTheWaitForAGamepadWith130)
 {
