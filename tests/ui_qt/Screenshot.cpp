@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "DialogProbe.h"
+#include "TextChecks.h"
 #include "platform/ui/qt/DialogUnits.h"
 #include "res/DialogTemplate.h"
 
@@ -83,6 +84,7 @@ void ExpectTextDrawn(const QImage& picture, const QDialog& dialog, const QWidget
     const Ink ink = InkIn(picture, pictureArea, textColor, background);
     EXPECT_GE(ink.pixels, LEAST_INK_PIXELS) << "control " << controlId << ": no text drawn";
     EXPECT_LE(ink.pixels, MOST_INK_SHARE * ink.area) << "control " << controlId << ": filled, not written";
+    ExpectTextInFont(control, text, controlId);
 }
 
 } // namespace

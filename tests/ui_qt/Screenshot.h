@@ -8,7 +8,8 @@
 
 // Fails the test unless `picture` shows `dialog`: the template's size in the
 // dialog's font, and the text of each shown control drawn inside it (some
-// pixels there in the text's colour, not all of them).
+// pixels there in the text's colour, not all of them), in a font that has its
+// glyphs, with room enough (TextChecks.h).
 void ExpectPictureShowsDialog(const QImage& picture, const QDialog& dialog);
 
 // Checks what `dialog` shows now, as above, and saves it as `name` (a PNG);

@@ -1,8 +1,10 @@
 // Pictures of the dialog for people to look at: in Chinese as the template
 // has it, in English as the app shows it elsewhere, and after an update.
 // Each is checked for the dialog's size and the controls' texts, then saved
-// to the build tree's screenshots folder.
+// to the build tree's screenshots folder. Pictures with a fault fail the check.
 
+#include <QFontDatabase>
+#include <QLabel>
 #include <string>
 
 #include "QtTestApplication.h"
@@ -32,6 +34,23 @@ std::string Text(int id)
 std::string ControlFailure(int controlId, const char* what)
 {
     return "control " + std::to_string(controlId) + ": " + what;
+}
+
+// A scalable family for no Simplified Chinese: the instructions' characters
+// are missing from it.
+QString FamilyWithoutChinese()
+{
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
+        if (QFontDatabase::isScalable(family) &&
+            !QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese))
+            return family;
+    }
+    return {};
+}
+
+std::string FailuresOfShownPicture(QDialog& dialog)
+{
+    return FailuresOf([&] { ExpectPictureShowsDialog(dialog.grab().toImage(), dialog); });
 }
 
 } // namespace
@@ -81,5 +100,34 @@ TEST_F(ScreenshotsTest, APictureWithoutTheTextsOrOfAnotherSizeFailsTheCheck)
         const QImage half = shown.copy(0, 0, shown.width() / 2, shown.height());
         EXPECT_NE(FailuresOf([&] { ExpectPictureShowsDialog(half, dialog); }).find("deviceIndependentSize"),
                   std::string::npos);
+    });
+}
+
+TEST_F(ScreenshotsTest, APictureOfTheInstructionsInAFontWithoutTheirCharactersFailsTheCheck)
+{
+    const QString latin = FamilyWithoutChinese();
+    ASSERT_FALSE(latin.isEmpty()) << "no font family without Chinese is installed";
+    CheckShownDialog([&](QDialog& dialog) {
+        auto* hint = Control<QLabel>(dialog, res::IDC_HINT);
+        ASSERT_NE(hint, nullptr);
+        QFont font(latin, dialog.font().pointSize());
+        // Its own glyphs only: no other family stands in for the missing ones.
+        font.setStyleStrategy(QFont::NoFontMerging);
+        hint->setFont(font);
+        const std::string failures = FailuresOfShownPicture(dialog);
+        EXPECT_NE(failures.find(ControlFailure(res::IDC_HINT, "its font has no glyph for")), std::string::npos)
+            << failures;
+    });
+}
+
+TEST_F(ScreenshotsTest, APictureOfTheInstructionsCutOffByTheirControlFailsTheCheck)
+{
+    CheckShownDialog([](QDialog& dialog) {
+        auto* hint = Control<QLabel>(dialog, res::IDC_HINT);
+        ASSERT_NE(hint, nullptr);
+        // A third of its height: two of its lines at most.
+        hint->resize(hint->width(), hint->height() / 3);
+        const std::string failures = FailuresOfShownPicture(dialog);
+        EXPECT_NE(failures.find(ControlFailure(res::IDC_HINT, "clipped")), std::string::npos) << failures;
     });
 }

@@ -117,6 +117,17 @@ bool HasStyle(HWND window, LONG style)
     return (::GetWindowLongW(window, GWL_STYLE) & style) == style;
 }
 
+bool IsPushButton(HWND control)
+{
+    const LONG type = ::GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+    return ClassOf(control) == "Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool ShowsAt(HWND window, POINT point)
+{
+    return ::GetAncestor(::WindowFromPoint(point), GA_ROOT) == ::GetAncestor(window, GA_ROOT);
+}
+
 std::vector<std::string> StaticTexts(HWND dialog)
 {
     return ChildTextsOfClass(dialog, "Static");

@@ -26,6 +26,9 @@ HWND WaitForWindow(const std::function<HWND()>& find, std::chrono::milliseconds 
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window); // UTF-8
 bool HasStyle(HWND window, LONG style);
+bool IsPushButton(HWND control);
+// Whether `window` is what shows at `point` of the screen, not one in front of it.
+bool ShowsAt(HWND window, POINT point);
 // The texts of a dialog's static controls, in their order.
 std::vector<std::string> StaticTexts(HWND dialog);
 // The buttons' texts, in their order.

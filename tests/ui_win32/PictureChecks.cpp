@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "DesktopWindows.h"
+#include "PictureInk.h"
+#include "TextChecks.h"
 
 namespace {
 
@@ -14,76 +15,9 @@ namespace {
 // is no text either.
 constexpr int LEAST_INK_PIXELS = 8;
 constexpr double MOST_INK_SHARE = 0.6;
-// Anti-aliased edges of letters count only when clearly apart from the background.
-constexpr int INK_DISTANCE = 64;
 // A drawn window's outermost pixel lines differ from what lies beside them
 // almost everywhere; the share allows for a few pixels of equal colour.
 constexpr double LEAST_EDGE_SHARE = 0.9;
-
-int SquaredDistance(std::uint32_t a, std::uint32_t b)
-{
-    const int red = static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF);
-    const int green = static_cast<int>((a >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF);
-    const int blue = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
-    return red * red + green * green + blue * blue;
-}
-
-// True when the window is what shows at `point` of the screen, not one in front of it.
-bool ShowsAt(HWND window, POINT point)
-{
-    return ::GetAncestor(::WindowFromPoint(point), GA_ROOT) == ::GetAncestor(window, GA_ROOT);
-}
-
-RECT Intersection(const RECT& area, const Picture& picture)
-{
-    const RECT whole{0, 0, picture.width, picture.height};
-    RECT inside{};
-    ::IntersectRect(&inside, &area, &whole);
-    return inside;
-}
-
-std::uint32_t MostCommonColor(const Picture& picture, const RECT& area)
-{
-    std::map<std::uint32_t, int> counts;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            ++counts[picture.At(x, y)];
-    std::uint32_t common = 0;
-    int most = -1;
-    for (const auto& [color, count] : counts) {
-        if (count > most) {
-            common = color;
-            most = count;
-        }
-    }
-    return common;
-}
-
-struct Ink {
-    int pixels = 0;
-    int area = 0;
-};
-
-Ink InkIn(const Picture& picture, const RECT& wanted)
-{
-    const RECT area = Intersection(wanted, picture);
-    const std::uint32_t background = MostCommonColor(picture, area);
-    Ink ink;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            ++ink.area;
-            if (SquaredDistance(picture.At(x, y), background) > INK_DISTANCE * INK_DISTANCE)
-                ++ink.pixels;
-        }
-    }
-    return ink;
-}
-
-bool IsPushButton(HWND control)
-{
-    const LONG type = ::GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
-    return ClassOf(control) == "Button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
-}
 
 bool IsTextControl(HWND control)
 {
@@ -139,7 +73,7 @@ void ExpectEdgeDrawn(const Picture& picture, HWND window, const Edge& edge)
         << " pixels differ from their outside neighbours";
 }
 
-void ExpectTextDrawn(const Picture& picture, HWND control)
+void ExpectTextDrawn(const Picture& picture, HWND control, const std::optional<LOGFONTW>& font)
 {
     const RECT area = TextArea(control);
     const POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
@@ -151,11 +85,13 @@ void ExpectTextDrawn(const Picture& picture, HWND control)
         << "control " << ::GetDlgCtrlID(control) << " \"" << text << "\": no text drawn";
     EXPECT_LE(ink.pixels, MOST_INK_SHARE * ink.area)
         << "control " << ::GetDlgCtrlID(control) << " \"" << text << "\": filled, not written";
+    if (font)
+        ExpectTextInFont(picture, control, *font);
 }
 
 } // namespace
 
-void ExpectPictureShowsWindow(const Picture& picture, HWND window)
+void ExpectPictureShowsWindow(const Picture& picture, HWND window, const std::optional<LOGFONTW>& font)
 {
     RECT frame{};
     ASSERT_TRUE(::GetWindowRect(window, &frame));
@@ -173,6 +109,6 @@ void ExpectPictureShowsWindow(const Picture& picture, HWND window)
         ExpectEdgeDrawn(picture, window, edge);
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (::IsWindowVisible(child) && IsTextControl(child) && !TextOf(child).empty())
-            ExpectTextDrawn(picture, child);
+            ExpectTextDrawn(picture, child, font);
     }
 }

@@ -5,8 +5,12 @@
 // picture's top left, so screen coordinates are picture coordinates. Parts of
 // the window that another window covers now are left out.
 
+#include <optional>
+
 #include <windows.h>
 
 #include "PictureFile.h"
 
-void ExpectPictureShowsWindow(const Picture& picture, HWND window);
+// `font`: the font the window's controls draw their texts in. With it, each
+// text is checked in that font too (TextChecks.h); without it, only for ink.
+void ExpectPictureShowsWindow(const Picture& picture, HWND window, const std::optional<LOGFONTW>& font);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <dlgs.h>
 
 #include "DesktopWindows.h"
+#include "DialogFonts.h"
 #include "PictureChecks.h"
 #include "ReportedFailures.h"
 #include "app/UiText.h"
@@ -87,11 +89,13 @@ protected:
     HWND Control(int controlId) const { return ::GetDlgItem(m_dialog, controlId); }
 
     // Has run-in-wine-desktop.sh take a screenshot of the desktop, waits
-    // until it has, and reads it back: it must show the dialog and, when one
-    // is in front of it, that box. A box that has just opened may not have
+    // until it has, and reads it back: it must show the dialog, its texts in
+    // its font, and, when one is in front of it, that box, its texts in
+    // `boxFont` where that is known. A box that has just opened may not have
     // painted its controls yet: a picture that misses something is taken
     // again a few times before it counts.
-    void Screenshot(const std::string& name, HWND boxInFront = nullptr)
+    void Screenshot(const std::string& name, HWND boxInFront = nullptr,
+                    const std::optional<LOGFONTW>& boxFont = std::nullopt)
     {
         SCOPED_TRACE("screenshot " + name);
         constexpr int ATTEMPTS = 5;
@@ -106,9 +110,9 @@ protected:
             const auto picture = ReadPicture(shot);
             ASSERT_TRUE(picture) << "the screenshot cannot be read";
             failures = FailuresOf([&] {
-                ExpectPictureShowsWindow(*picture, m_dialog);
+                ExpectPictureShowsWindow(*picture, m_dialog, UpdateDialogFont());
                 if (boxInFront)
-                    ExpectPictureShowsWindow(*picture, boxInFront);
+                    ExpectPictureShowsWindow(*picture, boxInFront, boxFont);
             });
             if (failures.empty())
                 return;
@@ -227,7 +231,7 @@ TEST_F(UpdateDialogEndToEndTest, UpdatesTheGamepadWithTheChosenImage)
     Screenshot("update-2-progress");
     ExpectMessageBox("Updated successful!", [&](HWND box) {
         EXPECT_EQ(Position(bar), 0);
-        Screenshot("update-3-success", box);
+        Screenshot("update-3-success", box, MessageBoxFont());
     });
     EXPECT_TRUE(WaitUntil([this] { return ::IsWindowVisible(Control(res::IDC_RESULT_LABEL)); }));
     Screenshot("update-4-result");
@@ -242,6 +246,7 @@ TEST_F(UpdateDialogEndToEndTest, RefusesAnImageForAnotherModelAndEnablesTheButto
     EXPECT_TRUE(IsFileDialog(next));
     EXPECT_EQ(Position(Control(res::IDC_PROGRESS)), 0);
     EXPECT_FALSE(::IsWindowVisible(Control(res::IDC_RESULT_LABEL)));
+    // The open-file dialog's font is its own: its texts are checked for ink.
     Screenshot("refused-other-model", next);
     PushButton(next, IDCANCEL);
     EXPECT_TRUE(WaitUntil([next] { return !::IsWindow(next); }));
@@ -250,7 +255,8 @@ TEST_F(UpdateDialogEndToEndTest, RefusesAnImageForAnotherModelAndEnablesTheButto
 TEST_F(UpdateDialogEndToEndTest, SaysTheFileDoesNotMatchForAFileShorterThanAHeader)
 {
     ChooseImage("short.dat");
-    ExpectMessageBox(std::string(FILE_MISMATCH_MESSAGE), [&](HWND box) { Screenshot("short-file", box); });
+    ExpectMessageBox(std::string(FILE_MISMATCH_MESSAGE),
+                     [&](HWND box) { Screenshot("short-file", box, MessageBoxFont()); });
     EXPECT_TRUE(::IsWindowEnabled(Control(res::IDC_USB_UPDATE)));
     EXPECT_EQ(Position(Control(res::IDC_PROGRESS)), 0);
 }

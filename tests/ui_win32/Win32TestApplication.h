@@ -21,7 +21,8 @@ protected:
     // Runs the dialog with `handlers`. Once it shows, `user` gets its window
     // on a thread of its own; when `user` returns the dialog is asked to
     // close, as its close box does.
-    void RunWithUser(ScriptedHandlers& handlers, const std::function<void(HWND)>& user)
+    void RunWithUser(ScriptedHandlers& handlers, const std::function<void(HWND)>& user,
+                     const res::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate())
     {
         std::jthread userThread;
         const auto init = handlers.onInitDialog;
@@ -40,7 +41,7 @@ protected:
                 });
             });
         };
-        m_application->RunModal(res::UpdateDialogTemplate(), handlers);
+        m_application->RunModal(dialogTemplate, handlers);
     }
 
     static HWND Control(HWND dialog, int controlId) { return ::GetDlgItem(dialog, controlId); }

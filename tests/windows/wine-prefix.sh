@@ -11,6 +11,10 @@ start)
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX" "$HOME"
     wineboot -i >/dev/null 2>&1
+    # Wine finds its own fonts (Tahoma, the message boxes' face, which links
+    # to Chinese faces; Marlett, the caption buttons') only in the prefix's
+    # Fonts folder, and Debian's wineboot leaves that empty.
+    ln -s /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     # winebus reads the host's hidraw devices through udev only with its SDL
     # bus off; SDL is not installed, and it would otherwise be tried first.
     wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1

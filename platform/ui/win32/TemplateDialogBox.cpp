@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace platform::ui::win32 {
 
@@ -91,12 +92,28 @@ INT_PTR TemplateDialogBox::OnMessage(HWND dialog, UINT message, WPARAM wParam)
 
 void TemplateDialogBox::OnInit(HWND dialog)
 {
+    UseDialogFont(dialog);
     m_controls.emplace(dialog, m_template);
     m_running.emplace(m_window, *m_controls, m_handlers);
     ::SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.Get()));
     ::SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.Get()));
     CentreOnMonitor(dialog);
     m_handlers.OnInitDialog(m_window);
+}
+
+// Before the dialog shows, so nothing is drawn in the font it replaces.
+void TemplateDialogBox::UseDialogFont(HWND dialog)
+{
+    const auto made = reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
+    LOGFONTW madeFont{};
+    if (!made || !::GetObjectW(made, sizeof(madeFont), &madeFont))
+        return;
+    const LOGFONTW font = DialogFont(m_template, madeFont);
+    if (font.lfCharSet == madeFont.lfCharSet && std::wstring_view(font.lfFaceName) == madeFont.lfFaceName)
+        return;
+    m_font.reset(::CreateFontIndirectW(&font));
+    for (const res::ControlTemplate& control : m_template.controls)
+        ::SendDlgItemMessageW(dialog, control.id, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
 }
 
 void TemplateDialogBox::OnCommand(HWND dialog, int id, int notification)

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/win32/DialogControls.h"
+#include "platform/ui/win32/DialogFont.h"
 #include "platform/ui/win32/UniqueIcon.h"
 #include "platform/ui/win32/Win32DialogWindow.h"
 #include "res/DialogTemplate.h"
@@ -28,6 +29,7 @@ private:
     static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(HWND dialog, UINT message, WPARAM wParam);
     void OnInit(HWND dialog);
+    void UseDialogFont(HWND dialog);
     void OnCommand(HWND dialog, int id, int notification);
 
     Win32DialogWindow& m_window;
@@ -35,6 +37,7 @@ private:
     DialogHandlers& m_handlers;
     const UniqueIcon m_bigIcon;
     const UniqueIcon m_smallIcon;
+    UniqueFont m_font; // when the dialog manager's will not do; outlives the dialog
     std::optional<DialogControls> m_controls;
     std::optional<Win32DialogWindow::Running> m_running;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// The font a template dialog draws its texts in. Where the template's face is
+// missing, the dialog manager maps its name to whatever face it likes, with
+// no regard for the texts' script: Wine has no SimSun, nor need Windows have
+// it without its Chinese fonts. So the template's face is taken when
+// installed, else its common name, else a Simplified Chinese face of the same
+// size, so that the Chinese texts always render.
+
+#include <memory>
+#include <type_traits>
+
+#include <windows.h>
+
+#include "res/DialogTemplate.h"
+
+namespace platform::ui::win32 {
+
+// `madeFont`: the font the dialog manager made from the template.
+LOGFONTW DialogFont(const res::DialogTemplate& dialogTemplate, const LOGFONTW& madeFont);
+
+struct FontDelete {
+    void operator()(HFONT font) const { ::DeleteObject(font); }
+};
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDelete>;
+
+} // namespace platform::ui::win32
