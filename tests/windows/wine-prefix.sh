@@ -17,8 +17,14 @@
 set -euo pipefail
 : "${WINEPREFIX:?}" "${HOME:?}"
 
+started_server=false
+
+# A server this command started is stopped when it fails.
 fail() {
     echo "wine-prefix.sh: $*" >&2
+    if $started_server; then
+        wineserver -k 2>/dev/null || true
+    fi
     exit 1
 }
 
@@ -63,7 +69,8 @@ quietly() {
 }
 
 start_server() {
-    quietly wineserver -p
+    quietly wineserver -p || fail "wineserver -p failed"
+    started_server=true
     persistent_server_pid >/dev/null || fail "wineserver -p started no server for $WINEPREFIX"
 }
 
@@ -86,6 +93,7 @@ make_prefix() {
     # The server writes the registry to the prefix as it ends; the services
     # wineboot started read their settings before the keys above existed.
     wineserver -k
+    started_server=false
     ! server_pid >/dev/null || fail "wineserver -k left the server of $WINEPREFIX running"
 }
 
