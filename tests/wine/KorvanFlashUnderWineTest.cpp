@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "PlumbingSkip.h"
 #include "ShippedImage.h"
 #include "TempFile.h"
 #include "WineGamepadRig.h"
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         if (!skipReason.empty())
-            GTEST_SKIP() << skipReason;
+            SKIP_WITHOUT_PLUMBING(skipReason);
         ASSERT_TRUE(rig) << startError;
     }
 
@@ -186,9 +187,9 @@ TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
 TEST_F(KorvanFlashUnderWine, TheUpdateDialogEnablesItsButtonWhileTheGamepadIsPlugged)
 {
     if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display for korvan-update's dialog: run the program under xvfb-run";
+        SKIP_WITHOUT_PLUMBING("no X display for korvan-update's dialog: run the program on an X server (Xvfb)");
     if (!std::filesystem::exists(KorvanUpdate()))
-        GTEST_SKIP() << KorvanUpdate() << " is not built: build the windows preset";
+        SKIP_WITHOUT_PLUMBING(KorvanUpdate() + " is not built: build the windows preset");
     const auto updater = rig->Wine().Launch(KorvanUpdate(), {});
     ExpectUpdateButton("disabled", DIALOG_START_PATIENCE);
     ASSERT_FALSE(HasFailure()) << updater->Wait(std::chrono::seconds(0)).err;
