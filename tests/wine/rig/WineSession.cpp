@@ -1,5 +1,6 @@
 #include "WineSession.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -108,5 +109,7 @@ ProgramRun WineSession::Run(const std::string& program, const std::vector<std::s
 
 std::string WineSession::WindowsPath(const std::string& linuxPath)
 {
-    return "Z:" + linuxPath;
+    std::string path = "Z:" + linuxPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }

@@ -46,7 +46,8 @@ public:
     // Runs one to its end.
     ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments) const;
 
-    // The path a Windows program knows a Linux file by (Wine's drive Z: is /).
+    // The path a Windows program knows a Linux file by (Wine's drive Z: is
+    // /), with backslashes, as Windows writes it.
     static std::string WindowsPath(const std::string& linuxPath);
 
 private:
