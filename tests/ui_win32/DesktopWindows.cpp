@@ -189,3 +189,21 @@ void ChooseFile(HWND fileDialog, const std::wstring& path)
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     PushButton(fileDialog, IDOK);
 }
+
+bool IsFileDialog(HWND box)
+{
+    return box && ::GetDlgItem(box, cmb13) != nullptr;
+}
+
+HWND PressUntilABoxShows(HWND dialog, int buttonId)
+{
+    const HWND button = ::GetDlgItem(dialog, buttonId);
+    HWND box = nullptr;
+    WaitUntil([&] {
+        if (::IsWindowEnabled(button))
+            ClickOn(button);
+        box = WaitForWindow([dialog] { return FindOwnedDialog(dialog); }, std::chrono::seconds(5));
+        return box != nullptr;
+    });
+    return box;
+}

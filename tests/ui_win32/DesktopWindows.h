@@ -47,3 +47,7 @@ void PushButton(HWND dialog, int buttonId);
 // `path` (typed as the file name) with its Open button.
 std::string ShownFileType(HWND fileDialog);
 void ChooseFile(HWND fileDialog, const std::wstring& path);
+bool IsFileDialog(HWND box);
+// Clicks button `buttonId` of `dialog` until a box that `dialog` owns shows
+// (a dialog may ignore a press while it is still busy); null when none came.
+HWND PressUntilABoxShows(HWND dialog, int buttonId);

@@ -19,7 +19,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <dlgs.h>
 
 #include "DesktopWindows.h"
 #include "DialogFonts.h"
@@ -120,22 +119,8 @@ protected:
         ADD_FAILURE() << failures;
     }
 
-    // Presses the update button until a box of the dialog shows: the dialog
-    // ignores a press while an update is still ending.
-    HWND PressUpdateUntilABoxShows()
-    {
-        const HWND button = Control(res::IDC_USB_UPDATE);
-        HWND box = nullptr;
-        WaitUntil([&] {
-            if (::IsWindowEnabled(button))
-                ClickOn(button);
-            box = WaitForWindow([this] { return FindOwnedDialog(m_dialog); }, std::chrono::seconds(5));
-            return box != nullptr;
-        });
-        return box;
-    }
-
-    static bool IsFileDialog(HWND box) { return box && ::GetDlgItem(box, cmb13) != nullptr; }
+    // The dialog ignores a press while an update is still ending.
+    HWND PressUpdateUntilABoxShows() { return PressUntilABoxShows(m_dialog, res::IDC_USB_UPDATE); }
 
     void ChooseImage(const char* name)
     {

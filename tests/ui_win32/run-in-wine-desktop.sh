@@ -31,7 +31,7 @@ if [ "${1:-}" != --on-display ]; then
         *) break ;;
         esac
     done
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-display "${arguments[@]}"
+    exec "$(dirname "$0")/../support/on-own-display.sh" "$0" --on-display "${arguments[@]}"
 fi
 shift
 

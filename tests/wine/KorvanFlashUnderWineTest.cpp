@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "PlumbingSkip.h"
 #include "ShippedImage.h"
 #include "TempFile.h"
 #include "WineGamepadRig.h"
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         if (!skipReason.empty())
-            GTEST_SKIP() << skipReason;
+            SKIP_WITHOUT_PLUMBING(skipReason);
         ASSERT_TRUE(rig) << startError;
     }
 
@@ -91,6 +92,25 @@ protected:
     }
 
     ProgramRun Flash(const std::vector<std::string>& arguments) { return rig->Wine().Run(KorvanFlash(), arguments); }
+
+    // Why korvan-update's dialog cannot be shown here, or empty when it can.
+    static std::string DialogUnavailableReason()
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            return "no X display for korvan-update's dialog: run the program on an X server (Xvfb)";
+        if (!std::filesystem::exists(KorvanUpdate()))
+            return KorvanUpdate() + " is not built: build the windows preset";
+        return {};
+    }
+
+    // Closes korvan-update's dialog, which then ends with status 0.
+    void CloseDialog(ChildProcess& updater)
+    {
+        const ProgramRun closed = rig->Wine().Run(GamepadCheckProgram(), {"close-dialog"});
+        EXPECT_EQ(closed.status, 0) << closed.failure << closed.out << closed.err;
+        const ProgramRun run = updater.Wait(WineSession::PROGRAM_PATIENCE);
+        EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
+    }
 
     // Waits until korvan-update's dialog shows its USB_Update button
     // "enabled" or "disabled".
@@ -185,10 +205,8 @@ TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
 
 TEST_F(KorvanFlashUnderWine, TheUpdateDialogEnablesItsButtonWhileTheGamepadIsPlugged)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display for korvan-update's dialog: run the program under xvfb-run";
-    if (!std::filesystem::exists(KorvanUpdate()))
-        GTEST_SKIP() << KorvanUpdate() << " is not built: build the windows preset";
+    if (const std::string reason = DialogUnavailableReason(); !reason.empty())
+        SKIP_WITHOUT_PLUMBING(reason);
     const auto updater = rig->Wine().Launch(KorvanUpdate(), {});
     ExpectUpdateButton("disabled", DIALOG_START_PATIENCE);
     ASSERT_FALSE(HasFailure()) << updater->Wait(std::chrono::seconds(0)).err;
@@ -198,11 +216,30 @@ TEST_F(KorvanFlashUnderWine, TheUpdateDialogEnablesItsButtonWhileTheGamepadIsPlu
     ExpectUpdateButton("enabled", UPDATE_BUTTON_PATIENCE);
     gamepad.reset();
     ExpectUpdateButton("disabled", UPDATE_BUTTON_PATIENCE);
+    CloseDialog(*updater);
+}
 
-    const ProgramRun closed = rig->Wine().Run(GamepadCheckProgram(), {"close-dialog"});
-    EXPECT_EQ(closed.status, 0) << closed.failure << closed.out << closed.err;
-    const ProgramRun run = updater->Wait(WineSession::PROGRAM_PATIENCE);
+TEST_F(KorvanFlashUnderWine, TheUpdateDialogWritesTheChosenImageIntoTheGamepadsFlash)
+{
+    if (const std::string reason = DialogUnavailableReason(); !reason.empty())
+        SKIP_WITHOUT_PLUMBING(reason);
+    PlugAndAwait("");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto bytes = ShippedImage(IMAGE_BYTES);
+    TempFile image(bytes);
+    const auto updater = rig->Wine().Launch(KorvanUpdate(), {});
+    ExpectUpdateButton("enabled", DIALOG_START_PATIENCE);
+    ASSERT_FALSE(HasFailure()) << updater->Wait(std::chrono::seconds(0)).err;
+
+    const ProgramRun run =
+        rig->Wine().Run(GamepadCheckProgram(), {"dialog-update", WineSession::WindowsPath(image.Path().string())});
     EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
+    EXPECT_EQ(run.out, "the update ended with the message \"Updated successful!\"; the result label shows \"Updated "
+                       "successful!\"\n");
+    const auto flash = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(gamepad->Emulator().HasLeft()) << "told to end the update";
+    CloseDialog(*updater);
 }
 
 } // namespace

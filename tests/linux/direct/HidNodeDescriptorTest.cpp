@@ -13,6 +13,7 @@
 
 #include "FuseHidNode.h"
 #include "GamepadReportDescriptor.h"
+#include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
 #include "hid/GamepadChannel.h"
@@ -78,7 +79,7 @@ protected:
     void SetUp() override
     {
         if (const std::string reason = FuseUnavailableReason(); !reason.empty())
-            GTEST_SKIP() << reason;
+            SKIP_WITHOUT_PLUMBING(reason);
         ASSERT_EQ(EnterPrivateMountNamespace(), "");
         FuseHidNodeStart started =
             FuseHidNode::Start(std::make_shared<ScriptedDevice>(), {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});

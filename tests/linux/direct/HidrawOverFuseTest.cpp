@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FuseHidNode.h"
+#include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
 #include "hid/GamepadChannel.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         if (const std::string reason = FuseUnavailableReason(); !reason.empty())
-            GTEST_SKIP() << reason;
+            SKIP_WITHOUT_PLUMBING(reason);
         ASSERT_EQ(EnterPrivateMountNamespace(), "");
         FuseHidNodeStart started = FuseHidNode::Start(device, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
         ASSERT_TRUE(started.node) << started.error;

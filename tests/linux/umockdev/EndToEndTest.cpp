@@ -4,6 +4,7 @@
 
 #include "CommandRunner.h"
 #include "FuseHidNode.h"
+#include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "Recorders.h"
 #include "ShippedImage.h"
@@ -28,7 +29,7 @@ protected:
     {
         ASSERT_TRUE(HidTestbed::PreloadActive()) << "run this program under umockdev-wrapper";
         if (const std::string reason = FuseUnavailableReason(); !reason.empty())
-            GTEST_SKIP() << reason;
+            SKIP_WITHOUT_PLUMBING(reason);
         ASSERT_EQ(EnterPrivateMountNamespace(), "");
         gamepad = std::make_shared<emulator::GamepadEmulator>(settings);
         FuseHidNodeStart started = FuseHidNode::Start(gamepad, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});

@@ -12,6 +12,12 @@
 //   gamepad-check dialog-button enabled|disabled SECONDS
 //                              waits until korvan-update's dialog shows its
 //                              USB_Update button so
+//   gamepad-check dialog-update IMAGE
+//                              updates through korvan-update's dialog as a
+//                              user does: presses USB_Update, answers the
+//                              open-file dialog with IMAGE (a Windows path),
+//                              waits for the message the update ends with and
+//                              dismisses it
 //   gamepad-check close-dialog closes korvan-update's dialog
 //
 // Exit status 0 when so, 1 when not, 2 for a usage error; one line on
@@ -44,6 +50,8 @@ constexpr std::chrono::seconds AWAIT_PATIENCE{20};
 constexpr std::chrono::milliseconds LIST_INTERVAL{50};
 constexpr int MODEL_QUERIES = 25; // 200 ms each at most
 constexpr std::uint8_t UNTOUCHED = 0xA5;
+// An update of a few kilobytes through Wine's HID stack on a loaded machine.
+constexpr std::chrono::seconds UPDATE_PATIENCE{120};
 
 struct Channel {
     std::unique_ptr<platform::hid::HidBackend> backend = MakeSystemHidBackend();
@@ -138,6 +146,48 @@ int AwaitDialogButton(bool enabled, std::chrono::seconds patience)
     return matched ? 0 : 1;
 }
 
+// The texts a message box shows, " | " between them.
+std::string ShownTexts(HWND box)
+{
+    std::string shown;
+    for (const std::string& text : StaticTexts(box))
+        if (!text.empty())
+            shown += (shown.empty() ? "" : " | ") + text;
+    return shown;
+}
+
+int UpdateThroughDialog(const std::string& image)
+{
+    const HWND dialog = FindUpdateDialog();
+    if (!dialog) {
+        std::printf("no dialog of korvan-update shown\n");
+        return 1;
+    }
+    const HWND chooser = PressUntilABoxShows(dialog, res::IDC_USB_UPDATE);
+    if (!IsFileDialog(chooser)) {
+        std::printf("pressing USB_Update opened no open-file dialog\n");
+        return 1;
+    }
+    ChooseFile(chooser, platform::sys::win32::WideFromUtf8(image));
+    const HWND message = WaitForWindow(
+        [dialog] {
+            const HWND box = FindOwnedDialog(dialog);
+            return IsFileDialog(box) ? nullptr : box;
+        },
+        UPDATE_PATIENCE);
+    if (!message) {
+        std::printf("no message after choosing %s\n", image.c_str());
+        return 1;
+    }
+    const std::string said = ShownTexts(message);
+    PushButton(message, IDOK);
+    const HWND label = ::GetDlgItem(dialog, res::IDC_RESULT_LABEL);
+    const bool labelShown = WaitUntil([label] { return ::IsWindowVisible(label); });
+    std::printf("the update ended with the message \"%s\"; the result label %s\n", said.c_str(),
+                labelShown ? ("shows \"" + TextOf(label) + "\"").c_str() : "is hidden");
+    return 0;
+}
+
 int CloseDialog()
 {
     const HWND dialog = FindUpdateDialog();
@@ -161,9 +211,11 @@ int main(int argc, char** argv)
     const std::string buttonState = argc > 2 ? argv[2] : "";
     if (command == "dialog-button" && argc == 4 && (buttonState == "enabled" || buttonState == "disabled"))
         return AwaitDialogButton(buttonState == "enabled", std::chrono::seconds(std::atoi(argv[3])));
+    if (command == "dialog-update" && argc == 3)
+        return UpdateThroughDialog(argv[2]);
     if (command == "close-dialog" && argc == 2)
         return CloseDialog();
     std::fprintf(stderr, "usage: gamepad-check await COUNT | quiet-read | dialog-button enabled|disabled SECONDS | "
-                         "close-dialog\n");
+                         "dialog-update IMAGE | close-dialog\n");
     return 2;
 }

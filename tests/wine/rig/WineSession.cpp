@@ -1,5 +1,6 @@
 #include "WineSession.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +17,8 @@ const std::vector<std::string> TEST_BED_VARIABLES{"LD_PRELOAD", "UMOCKDEV_DIR"};
 constexpr char PREFIX_MADE[] = "prefix-made";
 constexpr char LOCK_FILE[] = "lock";
 constexpr std::chrono::seconds PREFIX_PATIENCE{300};
-constexpr std::chrono::seconds SERVER_PATIENCE{60};
+// The server and Wine's services, started together.
+constexpr std::chrono::seconds SERVER_PATIENCE{120};
 
 Environment WineVariables(const std::string& root)
 {
@@ -48,22 +50,13 @@ std::string RunToSuccess(const std::vector<std::string>& command, const Environm
     return run.status == 0 ? std::string() : Describe(command, run);
 }
 
-// Makes the prefix, with winebus reading the host's hidraw devices through
-// udev: its SDL bus, tried first, would otherwise keep the udev bus off
-// (and SDL is not installed).
-std::string MakePrefix(const Environment& outside)
+// The prefix's life cycle, as for the Windows build's tests: made and served
+// each with one persistent wineserver, never one that Wine starts by itself.
+std::vector<std::string> PrefixCommand(const std::vector<std::string>& arguments)
 {
-    for (const std::vector<std::string>& command : {
-             std::vector<std::string>{"wineboot", "-i"},
-             std::vector<std::string>{"wine", "reg", "add", R"(HKLM\System\CurrentControlSet\Services\winebus)", "/v",
-                                      "Enable SDL", "/t", "REG_DWORD", "/d", "0", "/f"},
-             // The registry reaches the disk when the server ends.
-             std::vector<std::string>{"wineserver", "-w"},
-         }) {
-        if (std::string error = RunToSuccess(command, outside, PREFIX_PATIENCE); !error.empty())
-            return error;
-    }
-    return {};
+    std::vector<std::string> command{KORVAN_WINE_PREFIX_SCRIPT};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 } // namespace
@@ -81,33 +74,32 @@ WineSessionStart WineSession::Start(const std::string& root)
 
     const Environment variables = WineVariables(root);
     const Environment outside = ChangedEnvironment(variables, TEST_BED_VARIABLES);
-    std::unique_ptr<WineSession> session(new WineSession(std::move(lock), ChangedEnvironment(variables)));
-    // A server of an earlier session that did not end (killed, crashed).
-    RunToSuccess({"wineserver", "-k"}, outside, SERVER_PATIENCE);
+    Environment inside = ChangedEnvironment(variables);
     const std::string made = root + "/" + PREFIX_MADE;
     if (!std::filesystem::exists(made)) {
-        std::filesystem::remove_all(root + "/prefix", error);
-        if (std::string failure = MakePrefix(outside); !failure.empty())
+        if (std::string failure = RunToSuccess(PrefixCommand({"make"}), outside, PREFIX_PATIENCE); !failure.empty())
             return {nullptr, "making the Wine prefix: " + failure};
         std::ofstream(made).put('\n');
     }
-    // Persistent: Wine's services stay up between the programs.
-    if (std::string failure = RunToSuccess({"wineserver", "-p"}, session->m_inside, SERVER_PATIENCE); !failure.empty())
+    // Wine's services start with the server, inside the test bed, and stay
+    // up between the programs. A server that runs already is not this
+    // session's to stop.
+    if (std::string failure = RunToSuccess(PrefixCommand({"serve"}), inside, SERVER_PATIENCE); !failure.empty())
         return {nullptr, "starting the wineserver: " + failure};
-    return {std::move(session), {}};
+    return {std::unique_ptr<WineSession>(new WineSession(std::move(lock), std::move(inside))), {}};
 }
 
 WineSession::~WineSession()
 {
-    RunToSuccess({"wineserver", "-k"}, m_inside, SERVER_PATIENCE);
+    RunToSuccess(PrefixCommand({"stop"}), m_inside, SERVER_PATIENCE);
 }
 
 std::unique_ptr<ChildProcess> WineSession::Launch(const std::string& program,
                                                   const std::vector<std::string>& arguments) const
 {
-    std::vector<std::string> command{"wine", program};
+    std::vector<std::string> command{"run", "wine", program};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(command, m_inside);
+    return std::make_unique<ChildProcess>(PrefixCommand(command), m_inside);
 }
 
 ProgramRun WineSession::Run(const std::string& program, const std::vector<std::string>& arguments) const
@@ -117,5 +109,7 @@ ProgramRun WineSession::Run(const std::string& program, const std::vector<std::s
 
 std::string WineSession::WindowsPath(const std::string& linuxPath)
 {
-    return "Z:" + linuxPath;
+    std::string path = "Z:" + linuxPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }

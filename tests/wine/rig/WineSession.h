@@ -7,8 +7,10 @@
 // the server starts inside it: the umockdev preload library and the test
 // bed's folder (LD_PRELOAD, UMOCKDEV_DIR) are inherited from this process,
 // which must have made its test bed already. No process of the prefix may run
-// outside it: the prefix is made, and any server left behind is stopped,
-// with both variables taken out of the environment.
+// outside it: the prefix is made with both variables taken out of the
+// environment and its server stopped, and a prefix whose server still runs
+// (left by a session that was killed) is refused. The Windows build's tests
+// use the same steps (tests/windows/wine-prefix.sh).
 
 #include <chrono>
 #include <memory>
@@ -27,7 +29,7 @@ struct WineSessionStart {
 
 class WineSession {
 public:
-    // Long enough for the first program, which also starts Wine's services.
+    // Long enough for a program on a loaded machine.
     static constexpr std::chrono::seconds PROGRAM_PATIENCE{120};
 
     // `root` holds the prefix and the home folder; the prefix is made there
@@ -44,7 +46,8 @@ public:
     // Runs one to its end.
     ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments) const;
 
-    // The path a Windows program knows a Linux file by (Wine's drive Z: is /).
+    // The path a Windows program knows a Linux file by (Wine's drive Z: is
+    // /), with backslashes, as Windows writes it.
     static std::string WindowsPath(const std::string& linuxPath);
 
 private:
