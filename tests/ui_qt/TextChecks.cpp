@@ -86,6 +86,6 @@ void ExpectTextInFont(const QWidget& control, const QString& text, int controlId
     if (!room)
         return;
     EXPECT_TRUE(room->taken.width() <= room->given.width() && room->taken.height() <= room->given.height())
-        << "control " << controlId << ": clipped: its text takes " << room->taken.width() << "x"
-        << room->taken.height() << " pixels, the control has " << room->given.width() << "x" << room->given.height();
+        << "control " << controlId << ": clipped: its text takes " << room->taken.width() << "x" << room->taken.height()
+        << " pixels, the control has " << room->given.width() << "x" << room->given.height();
 }
