@@ -69,7 +69,7 @@ UpdateReport FlashUpdate::Ended(UpdateOutcome outcome, const UpdateEvent& event)
     return report;
 }
 
-UpdateEvent FlashUpdate::ExchangeFault(UpdateStep step, std::uint32_t flashOffset) const
+UpdateEvent FlashUpdate::FaultOfLastExchange(UpdateStep step, std::uint32_t flashOffset) const
 {
     UpdateEvent event{ProblemOf(m_protocol.LastFault()), step, flashOffset};
     if (event.problem == UpdateProblem::NonZeroReplyType)
@@ -79,7 +79,7 @@ UpdateEvent FlashUpdate::ExchangeFault(UpdateStep step, std::uint32_t flashOffse
 
 UpdateReport FlashUpdate::ExchangeFailed(UpdateStep step, std::uint32_t flashOffset)
 {
-    return Ended(UpdateOutcome::Failed, ExchangeFault(step, flashOffset));
+    return Ended(UpdateOutcome::Failed, FaultOfLastExchange(step, flashOffset));
 }
 
 bool FlashUpdate::ShouldStop()
@@ -151,7 +151,7 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     // An unanswered save-head may still have been carried out: the head's
     // checksums decide, and nothing unverified counts as success.
     if (!m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0))
-        Remember(ExchangeFault(UpdateStep::SaveHead, 0));
+        Remember(FaultOfLastExchange(UpdateStep::SaveHead, 0));
     if (UpdateReport report = VerifyRegions(image, geometry, 0, std::min(HEAD_REGIONS, geometry.regionCount),
                                             HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);
         !Succeeded(report))
@@ -180,7 +180,7 @@ UpdateReport FlashUpdate::Erase(const Geometry& geometry)
         }
         // A block not acknowledged ends erasing but not the update: the
         // writes and the region checks tell whether the flash took the image.
-        Remember(ExchangeFault(UpdateStep::Erase, blockOffset));
+        Remember(FaultOfLastExchange(UpdateStep::Erase, blockOffset));
         m_headUnerased = blockOffset < HEAD_FLASH_BYTES;
         break;
     }

@@ -51,7 +51,7 @@ private:
     UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);
     UpdateReport Ended(UpdateOutcome outcome, const UpdateEvent& event);
     // The command operation that just failed, for the reason the protocol saw.
-    UpdateEvent ExchangeFault(UpdateStep step, std::uint32_t flashOffset) const;
+    UpdateEvent FaultOfLastExchange(UpdateStep step, std::uint32_t flashOffset) const;
     // The end of a run whose command operation just failed.
     UpdateReport ExchangeFailed(UpdateStep step, std::uint32_t flashOffset);
     // Whether the caller asks the update to stop here.

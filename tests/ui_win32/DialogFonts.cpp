@@ -29,3 +29,32 @@ LOGFONTW MessageBoxFont()
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     return metrics.lfMessageFont;
 }
+
+namespace {
+
+struct FaceSearch {
+    const std::function<bool(const FONTSIGNATURE&)>& wanted;
+    std::wstring found;
+};
+
+int CALLBACK NoteWantedFace(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM search)
+{
+    auto& faceSearch = *reinterpret_cast<FaceSearch*>(search);
+    const FONTSIGNATURE& signature = reinterpret_cast<const NEWTEXTMETRICEXW*>(metrics)->ntmFontSig;
+    if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@' || !faceSearch.wanted(signature))
+        return 1;
+    faceSearch.found = font->lfFaceName;
+    return 0;
+}
+
+} // namespace
+
+std::wstring InstalledFace(const std::function<bool(const FONTSIGNATURE&)>& wanted)
+{
+    LOGFONTW any{};
+    any.lfCharSet = DEFAULT_CHARSET;
+    const ScreenDc screen(::GetDC(nullptr));
+    FaceSearch search{wanted, {}};
+    ::EnumFontFamiliesExW(screen.get(), &any, &NoteWantedFace, reinterpret_cast<LPARAM>(&search), 0);
+    return search.found;
+}

@@ -1,23 +1,21 @@
 #pragma once
-// Owners of the GDI objects the checks draw and read pictures with.
+// Owners of the GDI objects the checks draw and read pictures with: the
+// backend's, and a memory device context of their own.
 
 #include <memory>
 #include <type_traits>
 
 #include <windows.h>
 
-struct ScreenDcRelease {
-    void operator()(HDC dc) const { ::ReleaseDC(nullptr, dc); }
-};
+#include "platform/ui/win32/GdiOwners.h"
+
+using platform::ui::win32::GdiObject;
+using platform::ui::win32::ScreenDc;
+
 struct DcDelete {
     void operator()(HDC dc) const { ::DeleteDC(dc); }
 };
-struct GdiObjectDelete {
-    void operator()(HGDIOBJ object) const { ::DeleteObject(object); }
-};
-using ScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcRelease>;
 using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDelete>;
-using GdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, GdiObjectDelete>;
 
 // Keeps an object selected into a device context while it lives.
 class Selection {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "GdiObjects.h"
+#include "DialogFonts.h"
 #include "PictureChecks.h"
 #include "ReportedFailures.h"
 #include "ScreenPicture.h"
@@ -19,24 +19,6 @@ using platform::ui::win32::DialogFont;
 
 constexpr const char* MISSING_FACE = "Korvan 无此字体";
 constexpr const char* OTHER_MISSING_FACE = "Korvan No Such Face";
-
-int CALLBACK NoteTrueTypeFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM face)
-{
-    if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@')
-        return 1;
-    *reinterpret_cast<std::string*>(face) = Utf8FromWide(font->lfFaceName);
-    return 0;
-}
-
-std::string InstalledFace()
-{
-    LOGFONTW any{};
-    any.lfCharSet = DEFAULT_CHARSET;
-    const ScreenDc screen(::GetDC(nullptr));
-    std::string face;
-    ::EnumFontFamiliesExW(screen.get(), &any, &NoteTrueTypeFace, reinterpret_cast<LPARAM>(&face), 0);
-    return face;
-}
 
 res::DialogTemplate WithFaces(std::string_view face, std::string_view fallback)
 {
@@ -62,7 +44,7 @@ class Win32DialogFontTest : public Win32TestApplication {};
 
 TEST_F(Win32DialogFontTest, TakesTheTemplatesFaceWhenInstalledElseItsCommonName)
 {
-    const std::string installed = InstalledFace();
+    const std::string installed = Utf8FromWide(InstalledFace([](const FONTSIGNATURE&) { return true; }));
     ASSERT_FALSE(installed.empty());
     const LOGFONTW own = DialogFont(WithFaces(installed, OTHER_MISSING_FACE), MadeFont(installed));
     EXPECT_EQ(Utf8FromWide(own.lfFaceName), installed);

@@ -34,25 +34,11 @@ std::string FailuresOnceDrawn(HWND dialog, const std::string& fault)
     return failures;
 }
 
-int CALLBACK NoteFaceWithoutChinese(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM face)
-{
-    const auto& signature = reinterpret_cast<const NEWTEXTMETRICEXW*>(metrics)->ntmFontSig;
-    if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@' || (signature.fsCsb[0] & FS_CHINESESIMP))
-        return 1;
-    *reinterpret_cast<std::wstring*>(face) = font->lfFaceName;
-    return 0;
-}
-
 // An installed face for no Simplified Chinese: the instructions' characters
 // are missing from it.
 std::wstring FaceWithoutChinese()
 {
-    LOGFONTW any{};
-    any.lfCharSet = DEFAULT_CHARSET;
-    const ScreenDc screen(::GetDC(nullptr));
-    std::wstring face;
-    ::EnumFontFamiliesExW(screen.get(), &any, &NoteFaceWithoutChinese, reinterpret_cast<LPARAM>(&face), 0);
-    return face;
+    return InstalledFace([](const FONTSIGNATURE& signature) { return !(signature.fsCsb[0] & FS_CHINESESIMP); });
 }
 
 std::string HintFault(const std::string& what)

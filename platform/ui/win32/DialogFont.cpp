@@ -1,18 +1,13 @@
 #include "platform/ui/win32/DialogFont.h"
 
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "platform/sys/win32/WideText.h"
+#include "platform/ui/win32/GdiOwners.h"
 
 namespace platform::ui::win32 {
 
 namespace {
-
-struct ScreenDcRelease {
-    void operator()(HDC dc) const { ::ReleaseDC(nullptr, dc); }
-};
 
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
@@ -25,7 +20,7 @@ bool IsInstalled(const std::wstring& face)
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
     face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
-    const std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcRelease> screen(::GetDC(nullptr));
+    const ScreenDc screen(::GetDC(nullptr));
     bool found = false;
     ::EnumFontFamiliesExW(screen.get(), &wanted, &NoteFace, reinterpret_cast<LPARAM>(&found), 0);
     return found;

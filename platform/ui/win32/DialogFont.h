@@ -6,9 +6,6 @@
 // installed, else its common name, else a Simplified Chinese face of the same
 // size, so that the Chinese texts always render.
 
-#include <memory>
-#include <type_traits>
-
 #include <windows.h>
 
 #include "res/DialogTemplate.h"
@@ -17,10 +14,5 @@ namespace platform::ui::win32 {
 
 // `madeFont`: the font the dialog manager made from the template.
 LOGFONTW DialogFont(const res::DialogTemplate& dialogTemplate, const LOGFONTW& madeFont);
-
-struct FontDelete {
-    void operator()(HFONT font) const { ::DeleteObject(font); }
-};
-using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDelete>;
 
 } // namespace platform::ui::win32

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/win32/DialogControls.h"
 #include "platform/ui/win32/DialogFont.h"
+#include "platform/ui/win32/GdiOwners.h"
 #include "platform/ui/win32/UniqueIcon.h"
 #include "platform/ui/win32/Win32DialogWindow.h"
 #include "res/DialogTemplate.h"
