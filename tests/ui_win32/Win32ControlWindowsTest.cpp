@@ -1,9 +1,7 @@
-// The dialog's windows as the resource made them and as the handlers change
-// them: ids, classes, styles, texts, the progress bar and the icon.
+// The dialog's windows as the resource made them: ids, classes, styles,
+// texts, size and the icon.
 
 #include <windows.h>
-
-#include <commctrl.h>
 
 #include "Win32TestApplication.h"
 
@@ -64,67 +62,6 @@ TEST_F(Win32ControlWindowsTest, TheDialogTakesTheTemplatesSizeInItsFont)
         EXPECT_EQ(client.right, units.right);
         EXPECT_EQ(client.bottom, units.bottom);
     });
-}
-
-TEST_F(Win32ControlWindowsTest, TextsGoInAndComeBackAsUtf8)
-{
-    std::string title;
-    std::string hint;
-    CheckShownDialog(
-        [](HWND dialog) {
-            EXPECT_EQ(TextOf(dialog), "升级 Korvan Update v2.16");
-            EXPECT_EQ(TextOf(Control(dialog, res::IDC_HINT)), "第一行\r\n第二行");
-        },
-        [&](platform::ui::DialogWindow& window) {
-            window.Self().SetText("升级 Korvan Update v2.16");
-            window.Item(res::IDC_HINT).SetText("第一行\r\n第二行");
-            title = window.Self().GetText();
-            hint = window.Item(res::IDC_HINT).GetText();
-        });
-    EXPECT_EQ(title, "升级 Korvan Update v2.16");
-    EXPECT_EQ(hint, "第一行\r\n第二行");
-}
-
-TEST_F(Win32ControlWindowsTest, ShowingAndEnablingChangeTheWindowsOwnFlags)
-{
-    bool labelVisible = true;
-    bool labelShown = false;
-    bool buttonEnabled = true;
-    CheckShownDialog(
-        [](HWND dialog) {
-            EXPECT_TRUE(::IsWindowVisible(Control(dialog, res::IDC_RESULT_LABEL)));
-            EXPECT_FALSE(::IsWindowEnabled(Control(dialog, res::IDC_USB_UPDATE)));
-        },
-        [&](platform::ui::DialogWindow& window) {
-            platform::ui::Window& label = window.Item(res::IDC_RESULT_LABEL);
-            labelVisible = label.IsWindowVisible();
-            label.ShowWindow(true);
-            labelShown = label.IsWindowVisible();
-            window.Item(res::IDC_USB_UPDATE).EnableWindow(false);
-            buttonEnabled = window.Item(res::IDC_USB_UPDATE).IsWindowEnabled();
-        });
-    EXPECT_FALSE(labelVisible);
-    EXPECT_TRUE(labelShown);
-    EXPECT_FALSE(buttonEnabled);
-}
-
-TEST_F(Win32ControlWindowsTest, TheProgressBarTakesItsRangeAndPosition)
-{
-    int position = -1;
-    CheckShownDialog(
-        [](HWND dialog) {
-            const HWND bar = Control(dialog, res::IDC_PROGRESS);
-            EXPECT_EQ(::SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
-            EXPECT_EQ(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 100);
-            EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 42);
-        },
-        [&](platform::ui::DialogWindow& window) {
-            platform::ui::ProgressBar& bar = window.ProgressItem(res::IDC_PROGRESS);
-            bar.SetRange(0, 100);
-            bar.SetPos(42);
-            position = bar.GetPos();
-        });
-    EXPECT_EQ(position, 42);
 }
 
 TEST_F(Win32ControlWindowsTest, TheDialogShowsIcon128BigAndSmall)

@@ -1,6 +1,7 @@
 #include "platform/ui/qt/TemplateDialog.h"
 
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,8 +88,7 @@ QWidget& TemplateDialog::AddProgressBar(int controlId)
 QWidget& TemplateDialog::AddPushButton(int controlId)
 {
     auto* button = new QPushButton(this);
-    // Enter alone never starts an update: the button has to be clicked, or
-    // pressed with Space while it has the focus.
+    // No default button: Enter is handled as a whole in keyPressEvent.
     button->setAutoDefault(false);
     button->setDefault(false);
     connect(button, &QPushButton::clicked, this, [this, controlId] { m_handlers.OnCommand(controlId); });
@@ -127,6 +127,21 @@ ProgressBar& TemplateDialog::ProgressItem(int controlId)
     if (!bar)
         qFatal("control %d of dialog %d is no progress bar", controlId, m_templateId);
     return *bar;
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Enter does what the dialog's own platform makes of it: it presses the
+    // push button that has the focus, and elsewhere it is the dialog's OK
+    // command, which asks to close like Escape.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+        button->click();
+    else
+        reject();
 }
 
 void TemplateDialog::reject()

@@ -1,7 +1,7 @@
 #pragma once
 // A QDialog built from a dialog template: the template's font, size and
-// controls, laid out from dialog units. The close box and Escape only ask the
-// handlers; the dialog closes when they agree.
+// controls, laid out from dialog units. The close box, Escape and Enter away
+// from the button only ask the handlers; the dialog closes when they agree.
 
 #include <QDialog>
 #include <map>
@@ -30,6 +30,7 @@ public:
     Window& Item(int controlId);
     ProgressBar& ProgressItem(int controlId);
 
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
