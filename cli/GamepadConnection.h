@@ -15,6 +15,7 @@
 #include "platform/hid/TracingHidBackend.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
+#include "platform/sys/OwnedFile.h"
 #include "update/UpdateProtocol.h"
 
 namespace cli {
@@ -46,14 +47,10 @@ private:
     // Declared in the order of construction: the channel and the transcript
     // go before the backends they use.
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     UpdateProtocol::SleepFunction m_protocolSleep;
     std::unique_ptr<platform::hid::HidBackend> m_system;
     std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> m_emulated;
-    std::unique_ptr<std::FILE, FileCloser> m_transcript;
+    platform::sys::OwnedFile m_transcript;
     std::unique_ptr<platform::hid::TracingHidBackend> m_tracing;
     platform::hid::HidBackend* m_backend = nullptr;
     std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;

@@ -9,16 +9,12 @@
 
 #include "cli/Commands.h"
 #include "emulator/SampleImage.h"
+#include "platform/sys/OwnedFile.h"
 #include "platform/sys/Utf8Path.h"
 
 namespace cli {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The system's words for the failure just seen.
 std::string LastSystemReason()
@@ -28,7 +24,7 @@ std::string LastSystemReason()
 
 // Streams the image into `file` a block at a time and closes it: the
 // system's reason when that fails.
-std::optional<std::string> WriteImage(UniqueFile file, emulator::SampleImageStream& image)
+std::optional<std::string> WriteImage(platform::sys::OwnedFile file, emulator::SampleImageStream& image)
 {
     std::array<std::uint8_t, 64 * 1024> block;
     while (const std::size_t count = image.Next(block)) {
@@ -60,7 +56,7 @@ ExitStatus RunSample(const Options& options, const Console& console)
     if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing))
         return CannotWrite(console, name + " is not a regular file; it is not overwritten.");
 
-    UniqueFile file(platform::sys::OpenFile(name, "wb"));
+    platform::sys::OwnedFile file(platform::sys::OpenFile(name, "wb"));
     if (!file) {
         const std::string reason = LastSystemReason();
         return CannotWrite(console, "Cannot write " + name + ": " + reason + ".");

@@ -15,3 +15,9 @@ if(KORVAN_SANITIZE MATCHES "undefined")
     add_compile_options(-fsanitize=float-cast-overflow)
     add_link_options(-fsanitize=float-cast-overflow)
 endif()
+# A unity build includes each source into a generated one, where GCC takes a
+# test's fixture in an anonymous namespace for a header's and warns: the
+# warning is about headers shared between files, which these are not.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>")
+endif()

@@ -9,8 +9,6 @@ namespace {
 
 using namespace platform::hid;
 
-constexpr const char* TITLE = "Korvan Update v2.16";
-
 TEST(DialogStartUp, TheButtonFollowsPresenceAndTheTemplate)
 {
     struct Case {

@@ -14,6 +14,9 @@
 #include "platform/ui/headless/HeadlessDialog.h"
 #include "res/DialogTemplate.h"
 
+// The dialog's title once it has started.
+inline constexpr const char* TITLE = "Korvan Update v2.16";
+
 struct DialogRig {
     explicit DialogRig(std::uint16_t uiLanguage = 0x0409) : language(uiLanguage) { ResetDialogState(); }
 

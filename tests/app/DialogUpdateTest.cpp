@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* TITLE = "Korvan Update v2.16";
-
 std::vector<std::uint8_t> Image(std::uint32_t bytes, std::uint32_t pid = 0x1C41)
 {
     return emulator::MakeSampleImage({.imageBytes = bytes, .pid = pid});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CommandRunner.h"
+#include "SampleImageBytes.h"
 #include "TempFile.h"
 #include "cli/Json.h"
 #include "cli/UpdateMessages.h"
@@ -147,11 +148,6 @@ void ExpectEveryLineDocumented(const Schema& schema, const std::string& command,
     EXPECT_FALSE(run.out.empty());
     for (const std::string& line : LinesOf(run.out))
         ExpectDocumented(schema, command, line, seen);
-}
-
-std::vector<std::uint8_t> Sample(std::uint32_t bytes = 16 * 1024, std::uint32_t pid = 0x1C41)
-{
-    return emulator::MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }
 
 TEST(JsonOutput, EveryLineOfEveryCommandIsAsDocumentedAndEveryDocumentedFieldIsPrinted)

@@ -7,16 +7,14 @@
 #include "CommandRunner.h"
 #include "cli/ProgressBar.h"
 #include "cli/UpdateOutput.h"
+#include "platform/sys/OwnedFile.h"
 
 namespace cli {
 namespace {
 
 const std::string DETAIL = "  123.4 KiB/s  0:03 left";
 
-struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, Closer>;
+using File = platform::sys::OwnedFile;
 
 TEST(ProgressBar, LineNeverReachesTheLastColumnOfAnyWidth)
 {

@@ -5,15 +5,11 @@
 
 #include "CommandRunner.h"
 #include "TempFile.h"
+#include "TextContains.h"
 #include "emulator/SampleImage.h"
 
 namespace cli {
 namespace {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 TEST(UpdateCommandInterrupted, AnInterruptionStopsTheUpdateBetweenExchangesWithStatus130)
 {

@@ -13,6 +13,7 @@
 #include "FlashUpdateRun.h"
 #include "ShippedImage.h"
 #include "TempFile.h"
+#include "platform/sys/OwnedFile.h"
 
 namespace cli {
 namespace {
@@ -34,11 +35,8 @@ TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        struct Closer {
-            void operator()(std::FILE* file) const { std::fclose(file); }
-        };
         // Opened for reading only: every write to it fails.
-        const std::unique_ptr<std::FILE, Closer> failing(std::fopen(unwritable.Path().string().c_str(), "r"));
+        const platform::sys::OwnedFile failing(std::fopen(unwritable.Path().string().c_str(), "r"));
         ASSERT_TRUE(failing);
         EmulatedBus bus(c.settings);
         const Console console{failing.get(),        failing.get(), false,

@@ -6,22 +6,14 @@
 #include <zlib.h>
 
 #include "CommandRunner.h"
+#include "SampleImageBytes.h"
 #include "TempFile.h"
+#include "TextContains.h"
 #include "emulator/SampleImage.h"
 #include "update/FirmwareHeader.h"
 
 namespace cli {
 namespace {
-
-std::vector<std::uint8_t> Sample(std::uint32_t bytes = 16 * 1024, std::uint32_t pid = 0x1C41)
-{
-    return emulator::MakeSampleImage({.imageBytes = bytes, .pid = pid});
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 TEST(UpdateCommand, UpdatesTheEmulatedGamepad)
 {

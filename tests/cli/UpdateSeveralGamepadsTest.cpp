@@ -7,14 +7,10 @@
 #include "FlashUpdateRun.h"
 #include "ShippedImage.h"
 #include "TempFile.h"
+#include "TextContains.h"
 
 namespace cli {
 namespace {
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::size_t Occurrences(const std::string& text, const std::string& part)
 {

@@ -23,14 +23,14 @@ std::vector<EmulatorSettings> Gamepads(std::size_t count, void (*change)(Emulato
 
 void Unchanged(EmulatorSettings&, std::size_t) {}
 
-struct GoodCase {
+struct GoodBusCase {
     std::string_view text;
     std::vector<EmulatorSettings> expected;
 };
 
 TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
 {
-    const GoodCase cases[] = {
+    const GoodBusCase cases[] = {
         {"", Gamepads(1, Unchanged)},
         {"count=3", Gamepads(3, Unchanged)},
         {"count=0x10", Gamepads(16, Unchanged)},
@@ -106,7 +106,7 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
                           s.bitflips = {0x1FFFFF};
                   })},
     };
-    for (const GoodCase& c : cases) {
+    for (const GoodBusCase& c : cases) {
         SCOPED_TRACE(c.text);
         const GamepadsParseResult result = ParseEmulatedGamepads(c.text);
         EXPECT_EQ(result.error, "");
@@ -114,14 +114,14 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
     }
 }
 
-struct BadCase {
+struct BadBusCase {
     std::string_view text;
     std::string_view error; // the error must contain this
 };
 
 TEST(EmulatedGamepads, BadCountsAndGamepadNumbersAreRefusedNamingTheItem)
 {
-    const BadCase cases[] = {
+    const BadBusCase cases[] = {
         {"mute=write@50@2", "\"mute=write@50@2\": gamepad 2 is beyond count=1"},
         {"count=2,model=1@3", "\"model=1@3\": gamepad 3 is beyond count=2"},
         {"model=1@3,count=2", "\"model=1@3\": gamepad 3 is beyond count=2"},
@@ -146,7 +146,7 @@ TEST(EmulatedGamepads, BadCountsAndGamepadNumbersAreRefusedNamingTheItem)
         {"count=2,flash=512K@2,bitflip=0x80000", "\"bitflip=0x80000\": beyond the flash of gamepad 2 (524288 bytes)"},
         {"count=2,start=0xFFFFF000@2", "\"start=0xFFFFF000@2\": the flash would end beyond the 4 GiB address space"},
     };
-    for (const BadCase& c : cases) {
+    for (const BadBusCase& c : cases) {
         SCOPED_TRACE(c.text);
         const GamepadsParseResult result = ParseEmulatedGamepads(c.text);
         EXPECT_TRUE(result.gamepads.empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashBytes.h"
 #include "GamepadRequests.h"
 #include "emulator/GamepadEmulator.h"
 #include "update/Crc16.h"
@@ -28,19 +29,6 @@ EmulatorSettings SettingsFrom(std::string_view text)
 WriteOutcome Send(GamepadEmulator& gamepad, const CommandFrame& frame)
 {
     return gamepad.OnOutputReport(ReportOf(frame));
-}
-
-std::vector<std::uint8_t> Counting(std::size_t length, std::uint8_t first = 1)
-{
-    std::vector<std::uint8_t> data(length);
-    for (std::size_t i = 0; i < length; ++i)
-        data[i] = static_cast<std::uint8_t>(first + i * 3);
-    return data;
-}
-
-std::vector<std::uint8_t> Erased(std::size_t length)
-{
-    return std::vector<std::uint8_t>(length, 0xFF);
 }
 
 // Sends the request and returns its one answer, which must be the answer to it.

@@ -4,25 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "FlashBytes.h"
 #include "emulator/NorFlash.h"
 
 namespace emulator {
 namespace {
 
 constexpr std::uint32_t PAGE = NorFlash::PAGE_BYTES;
-
-std::vector<std::uint8_t> Erased(std::size_t length)
-{
-    return std::vector<std::uint8_t>(length, 0xFF);
-}
-
-std::vector<std::uint8_t> Counting(std::size_t length)
-{
-    std::vector<std::uint8_t> data(length);
-    for (std::size_t i = 0; i < length; ++i)
-        data[i] = static_cast<std::uint8_t>(i * 7 + 1);
-    return data;
-}
 
 TEST(NorFlash, StartsWithTheSameOldFirmwareEveryTime)
 {
@@ -40,7 +28,7 @@ TEST(NorFlash, ProgrammingWithoutEraseOnlyClearsBits)
 {
     NorFlash flash(4 * PAGE);
     const std::vector<std::uint8_t> old = flash.Read(PAGE - 20, 40);
-    const std::vector<std::uint8_t> data = Counting(40);
+    const std::vector<std::uint8_t> data = Counting(40, 1, 7);
     ASSERT_TRUE(flash.Program(PAGE - 20, data));
     const std::vector<std::uint8_t> read = flash.Read(PAGE - 20, 40);
     for (std::size_t i = 0; i < data.size(); ++i)
@@ -53,7 +41,7 @@ TEST(NorFlash, EraseThenProgramReadsBackTheData)
     NorFlash flash(4 * PAGE);
     flash.Erase(0, 4 * PAGE);
     EXPECT_EQ(flash.Read(0, 4 * PAGE), Erased(4 * PAGE));
-    const std::vector<std::uint8_t> data = Counting(3000);
+    const std::vector<std::uint8_t> data = Counting(3000, 1, 7);
     ASSERT_TRUE(flash.Program(PAGE + 2000, data)); // across a page boundary
     EXPECT_EQ(flash.Read(PAGE + 2000, 3000), data);
     EXPECT_EQ(flash.Read(PAGE + 1990, 10), Erased(10));

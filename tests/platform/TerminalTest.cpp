@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sys/OwnedFile.h"
 #include "platform/sys/Terminal.h"
 
 namespace {
@@ -15,10 +16,6 @@ constexpr const char* NULL_DEVICE = "NUL";
 #else
 constexpr const char* NULL_DEVICE = "/dev/null";
 #endif
-
-struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // COLUMNS set (or unset) while it lives, then put back.
 class ColumnsVariable {
@@ -53,17 +50,17 @@ TEST(Terminal, NeitherTheNullDeviceNorAFileIsATerminal)
 {
     // NUL is a character device on Windows, which the C runtime's isatty
     // takes for a console: progress redrawn there would be lost output.
-    const std::unique_ptr<std::FILE, Closer> nullDevice(std::fopen(NULL_DEVICE, "w"));
+    const platform::sys::OwnedFile nullDevice(std::fopen(NULL_DEVICE, "w"));
     ASSERT_TRUE(nullDevice);
     EXPECT_FALSE(platform::sys::IsTerminal(nullDevice.get()));
-    const std::unique_ptr<std::FILE, Closer> file(std::tmpfile());
+    const platform::sys::OwnedFile file(std::tmpfile());
     ASSERT_TRUE(file);
     EXPECT_FALSE(platform::sys::IsTerminal(file.get()));
 }
 
 TEST(Terminal, OutputThatIsNoTerminalIsAsWideAsColumnsSaysElseEighty)
 {
-    const std::unique_ptr<std::FILE, Closer> file(std::tmpfile());
+    const platform::sys::OwnedFile file(std::tmpfile());
     ASSERT_TRUE(file);
     {
         const ColumnsVariable columns("123");

@@ -10,6 +10,7 @@
 #include "TempFile.h"
 #include "platform/hid/TracingHidBackend.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
+#include "platform/sys/OwnedFile.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ TEST(TracingHidBackend, EveryLineIsInTheFileAsSoonAsItsExchangeHappened)
     auto device = std::make_shared<ScriptedDevice>();
     backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
     TempFile transcriptFile({});
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    const std::unique_ptr<std::FILE, Closer> transcript(std::fopen(transcriptFile.Path().string().c_str(), "w"));
+    const platform::sys::OwnedFile transcript(std::fopen(transcriptFile.Path().string().c_str(), "w"));
     ASSERT_TRUE(transcript);
     TracingHidBackend tracing(backend, transcript.get());
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "platform/sys/OwnedFile.h"
 
 struct CommandRun {
     cli::ExitStatus status = cli::ExitStatus::Updated;
@@ -32,11 +33,8 @@ inline CommandRun RunKorvanFlash(
     const std::vector<std::string>& arguments, std::function<bool()> interrupted = [] { return false; },
     platform::hid::HidBackend* hidDevices = nullptr)
 {
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
-    std::unique_ptr<std::FILE, Closer> err(std::tmpfile());
+    platform::sys::OwnedFile out(std::tmpfile());
+    platform::sys::OwnedFile err(std::tmpfile());
     // The protocol's pauses are not slept: the emulated gamepad keeps its own
     // time, and the 2 s before the end command would only slow every run.
     cli::Console console{out.get(),  err.get(),

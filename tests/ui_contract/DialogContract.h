@@ -235,13 +235,12 @@ TYPED_TEST_P(DialogContract, DeviceEventsFromTheBackendReachOnDeviceChangeInOrde
         EXPECT_TRUE(user.WaitUntil([&] { return count == 3; }));
     });
     EXPECT_EQ(events, (std::vector<std::uint16_t>{platform::hid::DEVICE_ARRIVAL, platform::hid::DEVICE_NODES_CHANGED,
-                                                   platform::hid::DEVICE_REMOVE_COMPLETE}));
+                                                  platform::hid::DEVICE_REMOVE_COMPLETE}));
 }
 
 REGISTER_TYPED_TEST_SUITE_P(DialogContract, InitDialogRunsBeforeTheDialogShowsAndWhatItSetsShows,
                             ClickingTheButtonReachesOnCommandOnce,
-                            EnterAndSpacePressTheFocusedButtonWithoutAskingToClose,
-                            ADisabledButtonIgnoresClicksAndKeys,
+                            EnterAndSpacePressTheFocusedButtonWithoutAskingToClose, ADisabledButtonIgnoresClicksAndKeys,
                             TheCloseBoxEscapeAndEnterAwayFromTheButtonAskBeforeClosing,
                             TextsComeBackExactlyAsSetAndShowWithTheirLineBreaks,
                             ShowingAndEnablingChangeWhatTheUserSees, TheProgressBarKeepsItsPositionInItsRange,

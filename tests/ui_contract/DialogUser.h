@@ -50,7 +50,7 @@ protected:
 // What a backend's driver offers the contract; the driver is the typed
 // test's fixture.
 template <class Driver>
-concept DialogDriver = requires(Driver driver, ScriptedHandlers& handlers,
-                                const std::function<void(DialogUser&)>& script) {
-    driver.RunWithDialogUser(handlers, script);
-};
+concept DialogDriver =
+    requires(Driver driver, ScriptedHandlers& handlers, const std::function<void(DialogUser&)>& script) {
+        driver.RunWithDialogUser(handlers, script);
+    };

@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "KorvanFlashRun.h"
+#include "TextContains.h"
 
 namespace {
 
 constexpr int INTERRUPTED = 130;
-
-bool Contains(const std::string& text, std::string_view part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // Signals sent once writing has begun; the update must end at a boundary
 // whatever they are and however many.
