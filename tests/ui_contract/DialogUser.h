@@ -51,6 +51,6 @@ protected:
 // test's fixture.
 template <class Driver>
 concept DialogDriver =
-    requires(Driver driver, ScriptedHandlers& handlers, const std::function<void(DialogUser&)>& script) {
+    requires(Driver& driver, ScriptedHandlers& handlers, const std::function<void(DialogUser&)>& script) {
         driver.RunWithDialogUser(handlers, script);
     };
