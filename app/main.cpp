@@ -23,7 +23,8 @@ namespace {
 constexpr std::string_view USAGE = "Usage: korvan-update [--simulate[=SETTINGS]] [--verbose]\n"
                                    "Updates the Korvan gamepad's firmware from a dialog.\n\n"
                                    "  --simulate[=SETTINGS]  use the built-in emulated gamepad instead of USB\n"
-                                   "                         (plug-after-ms=N connects it N ms after start)\n"
+                                   "                         (plug-after-ms=N connects it N ms after start,\n"
+                                   "                         plug-when=FILE once FILE exists)\n"
                                    "  --verbose              write trace lines to standard error\n"
                                    "  --version              show the version\n\n";
 

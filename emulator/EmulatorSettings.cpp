@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 #include "emulator/SettingsValues.h"
@@ -90,6 +91,9 @@ constexpr std::string_view COUNT_KEY = "count";
 constexpr std::string_view MODEL_KEY = "model";
 constexpr std::string_view BITFLIP_KEY = "bitflip";
 constexpr std::string_view ACCESS_KEY = "access";
+constexpr std::string_view PLUG_WHEN_KEY = "plug-when";
+// A path's ',' would end its item and its '@' would name a gamepad.
+constexpr std::string_view PATH_RULE = "a path may hold no ',' or '@'";
 
 // How many gamepads the bus carries, and which one an item names.
 constexpr NumberRange GAMEPAD_RANGE{1, MAX_EMULATED_GAMEPADS, NumberForm::Decimal};
@@ -100,8 +104,9 @@ constexpr char GAMEPAD_SELECTOR = '@';
 struct ModelKey {};
 struct BitflipKey {};
 struct AccessKey {};
+struct PlugWhenKey {};
 using GamepadKey =
-    std::variant<ModelKey, BitflipKey, AccessKey, const SizeKey*, const MillisecondsKey*, const FaultKey*>;
+    std::variant<ModelKey, BitflipKey, AccessKey, PlugWhenKey, const SizeKey*, const MillisecondsKey*, const FaultKey*>;
 
 template <typename Table>
 auto FindKey(const Table& table, std::string_view key)
@@ -117,6 +122,8 @@ std::optional<GamepadKey> FindGamepadKey(std::string_view key)
         return BitflipKey{};
     if (key == ACCESS_KEY)
         return AccessKey{};
+    if (key == PLUG_WHEN_KEY)
+        return PlugWhenKey{};
     if (const auto entry = FindKey(SIZE_KEYS, key); entry != SIZE_KEYS.end())
         return &*entry;
     if (const auto entry = FindKey(MILLISECONDS_KEYS, key); entry != MILLISECONDS_KEYS.end())
@@ -184,6 +191,7 @@ std::string KnownKeys()
         keys += ", " + std::string(entry.key);
     for (const auto& entry : MILLISECONDS_KEYS)
         keys += ", " + std::string(entry.key);
+    keys += ", " + std::string(PLUG_WHEN_KEY);
     for (const auto& entry : FAULT_KEYS)
         keys += ", " + std::string(entry.key);
     return keys + ", " + std::string(BITFLIP_KEY) + ", " + std::string(ACCESS_KEY);
@@ -303,6 +311,13 @@ private:
         return TakeOnce(item, ACCESS_KEY, [&] { m_settings.accessDenied = item.value == "denied"; });
     }
 
+    std::string ApplyKey(const GamepadItem& item, PlugWhenKey)
+    {
+        if (item.value.empty())
+            return ItemError(item.text, "expected the path of a file");
+        return TakeOnce(item, PLUG_WHEN_KEY, [&] { m_settings.plugWhenPath = std::string(item.value); });
+    }
+
     std::string m_flashName;
     EmulatorSettings m_settings;
     std::vector<std::string_view> m_sharedKeys; // once-only keys given for every gamepad
@@ -361,27 +376,37 @@ private:
 
     std::string ReadItem(std::string_view item)
     {
+        // What a comma cut off a path is no item of its own: the error
+        // quotes the path as it was meant.
+        const std::string_view cutPath = std::exchange(m_pathItem, {});
         if (item.empty())
             return "empty item (a comma too many?)";
         const std::size_t equals = item.find('=');
+        const std::string_view key = Trim(item.substr(0, equals));
+        const std::optional<GamepadKey> gamepadKey = FindGamepadKey(key);
+        if (!cutPath.empty() && key != COUNT_KEY && !gamepadKey)
+            return ItemError({cutPath.data(), static_cast<std::size_t>(item.data() + item.size() - cutPath.data())},
+                             PATH_RULE);
         if (equals == std::string_view::npos)
             return ItemError(item, "expected key=value");
-        const std::string_view key = Trim(item.substr(0, equals));
         const std::string_view value = Trim(item.substr(equals + 1));
         if (key == COUNT_KEY)
             return ReadCount(item, value);
-        const std::optional<GamepadKey> gamepadKey = FindGamepadKey(key);
         if (!gamepadKey)
             return "unknown key " + Quoted(key) + " (known: " + KnownKeys() + ")";
+        const bool isPath = std::holds_alternative<PlugWhenKey>(*gamepadKey);
         GamepadItem entry{item, *gamepadKey, value, std::nullopt};
         if (const std::size_t at = SelectorAt(value, *gamepadKey); at != std::string_view::npos) {
             const std::optional<std::uint64_t> gamepad = ParseInRange(Trim(value.substr(at + 1)), GAMEPAD_RANGE);
             if (!gamepad)
-                return ItemError(item, "gamepad is not a number from " + RangeText(GAMEPAD_RANGE));
+                return ItemError(item, "gamepad is not a number from " + RangeText(GAMEPAD_RANGE) +
+                                           (isPath ? "; " + std::string(PATH_RULE) : ""));
             entry.value = Trim(value.substr(0, at));
             entry.gamepad = static_cast<std::uint32_t>(*gamepad);
         }
         m_items.push_back(entry);
+        if (isPath)
+            m_pathItem = item;
         return {};
     }
 
@@ -416,6 +441,7 @@ private:
 
     std::uint32_t m_count = DEFAULT_COUNT;
     std::string_view m_countItem;
+    std::string_view m_pathItem; // the item just read, when it gave a path
     std::vector<GamepadItem> m_items;
     std::vector<SettingsParser> m_gamepads;
 };
@@ -463,6 +489,7 @@ std::string EmulatorSettingsHelp()
              ranged(entry.help, RangeText(entry.range), NumberText(defaults.*entry.field, entry.range.form)));
     for (const MillisecondsKey& entry : MILLISECONDS_KEYS)
         line(entry.key, "MS", ranged(entry.help, RangeText(entry.range), DecimalText(defaults.*entry.field)));
+    line(PLUG_WHEN_KEY, "PATH", "connect the gamepad once PATH exists, plug-after-ms from then on");
     for (const FaultKey& entry : FAULT_KEYS)
         line(entry.key, "CMD@N", entry.help);
     line(BITFLIP_KEY, "OFFSET", "a byte that reads back with bit 0 flipped, " + RangeText(BITFLIP_RANGE));
@@ -470,7 +497,8 @@ std::string EmulatorSettingsHelp()
     help << "CMD: " << KnownCommands() << "; N from " << RangeText(FRAME_RANGE) << ".\n"
          << "Faults and bit flips may repeat; a bit flip lies inside the flash, and\n"
          << "start + flash within 4 GiB. Numbers are decimal or 0x hex; SIZE takes an\n"
-         << "optional K or M suffix (KiB, MiB); MS is a decimal such as 0.5.\n"
+         << "optional K or M suffix (KiB, MiB); MS is a decimal such as 0.5;\n"
+         << PATH_RULE << ".\n"
          << "Any item but count may end in @G for gamepad G alone (1 to count), e.g.\n"
          << "\"count=4,mute=write@50@2\" mutes gamepad 2 from its 50th write frame on.\n"
          << "An item for one gamepad wins over the same key given for all; faults\n"

@@ -47,7 +47,8 @@ struct EmulatorSettings {
     double eraseMs = 0;        // device time per erase
     double writeMs = 0;        // device time per write chunk
     double lateMs = 300;       // how late a "late" answer comes (beyond the host's 200 ms read time-out)
-    double plugAfterMs = 0;    // how long after start the gamepad is connected
+    double plugAfterMs = 0;    // how long after start (or after plugWhenPath exists) the gamepad is connected
+    std::string plugWhenPath;  // when set, the gamepad waits for a file of this name before plugAfterMs counts
     bool accessDenied = false; // the system does not let the updater open the gamepad
     std::vector<CommandFault> faults;
     std::vector<std::uint32_t> bitflips; // flash offsets whose byte reads back with bit 0 flipped

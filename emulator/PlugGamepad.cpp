@@ -1,6 +1,11 @@
 #include "emulator/PlugGamepad.h"
 
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+#include "platform/sys/Utf8Path.h"
 
 namespace emulator {
 
@@ -8,16 +13,28 @@ std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHi
                                              const EmulatorSettings& settings, std::string path)
 {
     auto gamepad = std::make_shared<GamepadEmulator>(settings);
-    backend.Plug(
-        platform::hid::emulated::VirtualInterface{
-            .path = std::move(path),
-            .ids = platform::hid::DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID},
-            .allowRead = !settings.accessDenied,
-            .allowWrite = !settings.accessDenied,
-            .model = gamepad,
+    platform::hid::emulated::VirtualInterface device{
+        .path = std::move(path),
+        .ids = platform::hid::DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID},
+        .allowRead = !settings.accessDenied,
+        .allowWrite = !settings.accessDenied,
+        .model = gamepad,
+    };
+    const auto after = std::chrono::duration_cast<platform::hid::emulated::Duration>(
+        std::chrono::duration<double, std::milli>(settings.plugAfterMs));
+    if (settings.plugWhenPath.empty()) {
+        backend.Plug(std::move(device), after);
+        return gamepad;
+    }
+    // A name that cannot be looked at yet (a folder on its way, no access)
+    // is a file that is not there yet.
+    backend.PlugWhen(
+        std::move(device),
+        [file = platform::sys::PathFromUtf8(settings.plugWhenPath)] {
+            std::error_code notYet;
+            return std::filesystem::exists(file, notYet);
         },
-        std::chrono::duration_cast<platform::hid::emulated::Duration>(
-            std::chrono::duration<double, std::milli>(settings.plugAfterMs)));
+        after);
     return gamepad;
 }
 

@@ -18,7 +18,7 @@ inline constexpr std::uint16_t GAMEPAD_PRODUCT_ID = 0x0B73;
 inline constexpr char DEFAULT_GAMEPAD_PATH[] = "emulated/korvan-gamepad";
 
 // Plugs a gamepad with these settings into the backend and returns it for
-// inspection.
+// inspection: plug-after-ms after start, or after its plug-when file exists.
 std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHidBackend& backend,
                                              const EmulatorSettings& settings, std::string path = DEFAULT_GAMEPAD_PATH);
 
@@ -27,7 +27,7 @@ std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHi
 std::string EmulatedGamepadPath(std::size_t number);
 
 // Plugs one gamepad per settings, gamepad 1 first, each at its
-// EmulatedGamepadPath and after its own plug-after-ms; they share nothing but
+// EmulatedGamepadPath and when its own settings say; they share nothing but
 // the bus. The backend lists them in the order they arrive.
 std::vector<std::shared_ptr<GamepadEmulator>> PlugGamepads(platform::hid::emulated::EmulatedHidBackend& backend,
                                                            const std::vector<EmulatorSettings>& gamepads);

@@ -1,13 +1,15 @@
 // The --simulate text as anyone may type it: the parser gives either 1 to 16
 // gamepads or one error naming the bad item, and every gamepad it gives is
 // one the emulator can be: times finite and within a day, a flash inside the
-// address space, bit flips inside the flash, faults on frames counted from 1.
+// address space, bit flips inside the flash, faults on frames counted from 1,
+// a path without the text's own separators.
 // The one-gamepad parser agrees with it: the same gamepad or the same error,
 // and an error for a bus of several gamepads.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
@@ -32,6 +34,7 @@ void CheckGamepad(const emulator::EmulatorSettings& settings)
         FuzzCheck(offset < settings.flashSize, "every bit flip lies inside the flash");
     for (const emulator::CommandFault& fault : settings.faults)
         FuzzCheck(fault.frame >= 1, "frames are counted from 1");
+    FuzzCheck(settings.plugWhenPath.find_first_of(",@") == std::string::npos, "a path holds no ',' or '@'");
 }
 
 } // namespace

@@ -50,6 +50,9 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
                       s.accessDenied = number == 2;
                       s.plugAfterMs = number == 1 ? 5 : 0;
                   })},
+        {"count=3,plug-when=/tmp/all,plug-when=/tmp/two@2",
+         Gamepads(3, [](EmulatorSettings& s,
+                        std::size_t number) { s.plugWhenPath = number == 2 ? "/tmp/two" : "/tmp/all"; })},
         // A fault's own '@' comes first: this is frame 2 on every gamepad.
         {"count=2,drop=write@2", Gamepads(2,
                                           [](EmulatorSettings& s, std::size_t) {
@@ -138,6 +141,8 @@ TEST(EmulatedGamepads, BadCountsAndGamepadNumbersAreRefusedNamingTheItem)
         {"count=2,drop=write", "\"drop=write\": expected COMMAND@FRAME"},
         {"count=2,model=0x10000@2", "\"model=0x10000@2\": not a model code from 0 to 0xFFFF"},
         {"count=2,flash=1M@2,flash=2M@2", "\"flash=2M@2\": flash given more than once for gamepad 2"},
+        {"count=2,plug-when=/tmp/a@3", "\"plug-when=/tmp/a@3\": gamepad 3 is beyond count=2"},
+        {"count=2,plug-when=@2", "\"plug-when=@2\": expected the path of a file"},
         // Settings for all are given once, whether or not a gamepad has its own.
         {"flash=4M@1,flash=1M,flash=2M", "\"flash=2M\": flash given more than once"},
         {"count=2,access=denied@1,access=denied@2,access=granted,access=denied",

@@ -62,6 +62,12 @@ TEST(EmulatorSettings, ParsesEveryForm)
              s.plugAfterMs = 250;
              s.accessDenied = true;
          })},
+        {"plug-when=/tmp/korvan dialog shown",
+         DefaultsWith([](EmulatorSettings& s) { s.plugWhenPath = "/tmp/korvan dialog shown"; })},
+        {"plug-when = C:\\Temp\\shown.flag , plug-after-ms=5", DefaultsWith([](EmulatorSettings& s) {
+             s.plugWhenPath = "C:\\Temp\\shown.flag";
+             s.plugAfterMs = 5;
+         })},
         // The bit flip is checked against the final flash size, wherever it is given.
         {"bitflip=0x1FFFFF,flash=2M", DefaultsWith([](EmulatorSettings& s) {
              s.bitflips = {0x1FFFFF};
@@ -87,7 +93,8 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
     const BadCase cases[] = {
         {"blok=4096",
          "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, erase-ms, write-ms, "
-         "late-ms, plug-after-ms, drop, mute, garbage, late, unplug, refuse, refuse-only, bitflip, access)"},
+         "late-ms, plug-after-ms, plug-when, drop, mute, garbage, late, unplug, refuse, refuse-only, bitflip, "
+         "access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},
@@ -112,6 +119,15 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
         {"bitflip=0x100000", "\"bitflip=0x100000\": beyond the flash (1048576 bytes)"},
         {"bitflip=4,flash=4", "\"bitflip=4\": beyond the flash (4 bytes)"},
         {"bitflip=4K", "\"bitflip=4K\": not a flash offset from 0 to 0xFFFFFF"},
+        {"plug-when=", "\"plug-when=\": expected the path of a file"},
+        {"plug-when= ,model=1", "\"plug-when=\": expected the path of a file"},
+        {"plug-when=/tmp/a,plug-when=/tmp/b", "\"plug-when=/tmp/b\": plug-when given more than once"},
+        // A path's ',' or '@' would be taken for the end of its item or a gamepad.
+        {"plug-when=/tmp/a,b", "\"plug-when=/tmp/a,b\": a path may hold no ',' or '@'"},
+        {"model=1,plug-when=/tmp/a,b=c,flash=1M", "\"plug-when=/tmp/a,b=c\": a path may hold no ',' or '@'"},
+        {"plug-when=/tmp/a@b", "\"plug-when=/tmp/a@b\": gamepad is not a number from 1 to 16; a path may hold no ',' "
+                               "or '@'"},
+        {"plug-when=/tmp/a@1@1", "\"plug-when=/tmp/a@1@1\": gamepad is not a number"},
         // Control bytes are quoted as escapes, so that the error stays one line.
         {"mod\nel=1", "unknown key \"mod\\x0Ael\""},
         {"model=\x7F\r\t1", "\"model=\\x7F\\x0D\\x091\": not a model code"},
@@ -130,15 +146,16 @@ TEST(EmulatorSettings, HelpNamesEveryKeyAndCommand)
 {
     const std::string help = EmulatorSettingsHelp();
     for (std::string_view word :
-         {"count=",   "model=", "start=", "block=",   "flash=",    "frame-ms=", "erase-ms=", "write-ms=",
-          "late-ms=", "drop=",  "mute=",  "garbage=", "late=",     "unplug=",   "bitflip=",  "info",
-          "layout",   "erase",  "write",  "crc",      "save-head", "end"})
+         {"count=",   "model=",         "start=",     "block=", "flash=", "frame-ms=", "erase-ms=", "write-ms=",
+          "late-ms=", "plug-after-ms=", "plug-when=", "drop=",  "mute=",  "garbage=",  "late=",     "unplug=",
+          "bitflip=", "info",           "layout",     "erase",  "write",  "crc",       "save-head", "end"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     // Defaults come from the settings themselves.
     EXPECT_NE(help.find("(default 0x1C41)"), std::string::npos) << help;
     EXPECT_NE(help.find("(default 300)"), std::string::npos) << help;
     EXPECT_NE(help.find("gamepads on the emulated bus, 1 to 16 (default 1)"), std::string::npos) << help;
     EXPECT_NE(help.find("\"count=4,mute=write@50@2\""), std::string::npos) << help;
+    EXPECT_NE(help.find("a path may hold no ',' or '@'"), std::string::npos) << help;
 }
 
 } // namespace

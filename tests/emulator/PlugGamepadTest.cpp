@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +11,10 @@
 #include <vector>
 
 #include "GamepadRequests.h"
+#include "TempFile.h"
+#include "WaitingEventTarget.h"
 #include "emulator/PlugGamepad.h"
+#include "platform/sys/Utf8Path.h"
 
 namespace emulator {
 namespace {
@@ -181,6 +186,49 @@ TEST(PlugGamepads, AReadWaitingOnOneGamepadHoldsUpNoExchangeWithAnother)
     backend.Unplug(EmulatedGamepadPath(1));
     reader.join();
     EXPECT_TRUE(readEnded);
+}
+
+EmulatorSettings PluggedWhen(const std::filesystem::path& file, double plugAfterMs = 0)
+{
+    EmulatorSettings settings;
+    settings.plugWhenPath = platform::sys::Utf8FromPath(file);
+    settings.plugAfterMs = plugAfterMs;
+    return settings;
+}
+
+// A witness gamepad whose file is there from the start comes after the one
+// looked at: once it has arrived, the other's file has been looked for.
+constexpr char WITNESS_PATH[] = "emulated/witness";
+
+TEST(PlugGamepad, ConnectsTheGamepadOnlyOnceItsPlugWhenFileExists)
+{
+    const TempFile shown({});
+    std::filesystem::remove(shown.Path());
+    const TempFile present({});
+    EmulatedHidBackend backend;
+    WaitingEventTarget events;
+    const auto subscription = backend.Subscribe(events);
+    PlugGamepad(backend, PluggedWhen(shown.Path()));
+    PlugGamepad(backend, PluggedWhen(present.Path()), WITNESS_PATH);
+    events.WaitForEvents(2);
+    EXPECT_FALSE(backend.IsPresent(DEFAULT_GAMEPAD_PATH));
+
+    std::ofstream(shown.Path()).close();
+    EXPECT_EQ(events.WaitForEvents(4).size(), 4u);
+    EXPECT_EQ(AskModel(backend, DEFAULT_GAMEPAD_PATH), 0x1C41);
+}
+
+TEST(PlugGamepad, StillWaitsItsPlugAfterMsOnceItsPlugWhenFileExists)
+{
+    const TempFile present({});
+    EmulatedHidBackend backend;
+    WaitingEventTarget events;
+    const auto subscription = backend.Subscribe(events);
+    PlugGamepad(backend, PluggedWhen(present.Path(), 86'400'000));
+    PlugGamepad(backend, PluggedWhen(present.Path()), WITNESS_PATH);
+    events.WaitForEvents(2);
+    backend.WaitForDeliveries();
+    EXPECT_FALSE(backend.IsPresent(DEFAULT_GAMEPAD_PATH));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "Recorders.h"
 #include "ScriptedDevice.h"
+#include "WaitingEventTarget.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 
 namespace {
@@ -150,6 +153,77 @@ TEST(EmulatedHidBackend, UnsubscribingFromWithinADeliveryDoesNotHang)
     backend.Plug(Pad("a"));
     backend.WaitForDeliveries();
     EXPECT_EQ(target.calls, 1);
+}
+
+std::vector<std::string> ListedPaths(EmulatedHidBackend& backend)
+{
+    std::vector<std::string> paths;
+    for (const InterfaceInfo& info : backend.ListInterfaces())
+        paths.push_back(info.path);
+    return paths;
+}
+
+bool Always()
+{
+    return true;
+}
+
+// Each test below plugs, after the interface it looks at, a witness whose
+// condition always holds: the bus asks conditions in the order they were
+// plugged, so once the witness has arrived, the other condition has been
+// asked too.
+TEST(EmulatedHidBackend, AnInterfacePluggedWhenAConditionHoldsArrivesOnlyOnceItHolds)
+{
+    std::atomic<bool> holds = false;
+    EmulatedHidBackend backend;
+    WaitingEventTarget events;
+    const auto subscription = backend.Subscribe(events);
+    backend.PlugWhen(Pad("a"), [&holds] { return holds.load(); });
+    backend.PlugWhen(Pad("witness"), Always);
+    const std::vector<std::uint16_t> arrival{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED};
+    EXPECT_EQ(events.WaitForEvents(2), arrival);
+    // The waiting arrival is not due: this returns.
+    backend.WaitForDeliveries();
+    EXPECT_EQ(ListedPaths(backend), std::vector<std::string>{"witness"});
+    EXPECT_EQ(backend.Open("a", Access::ReadWrite).error, OpenError::NotFound);
+
+    holds = true;
+    const std::vector<std::uint16_t> arrivals{DEVICE_ARRIVAL, DEVICE_NODES_CHANGED, DEVICE_ARRIVAL,
+                                              DEVICE_NODES_CHANGED};
+    EXPECT_EQ(events.WaitForEvents(4), arrivals);
+    EXPECT_EQ(ListedPaths(backend), (std::vector<std::string>{"witness", "a"}));
+    EXPECT_TRUE(backend.Open("a", Access::ReadWrite).handle);
+}
+
+TEST(EmulatedHidBackend, AnInterfacePluggedWhenAConditionHoldsArrivesItsDelayAfterThat)
+{
+    EmulatedHidBackend backend;
+    WaitingEventTarget events;
+    const auto subscription = backend.Subscribe(events);
+    backend.PlugWhen(Pad("a"), Always, std::chrono::hours(1));
+    backend.PlugWhen(Pad("witness"), Always);
+    events.WaitForEvents(2);
+    backend.WaitForDeliveries();
+    EXPECT_EQ(ListedPaths(backend), std::vector<std::string>{"witness"});
+    EXPECT_EQ(events.Events().size(), 2u);
+}
+
+TEST(EmulatedHidBackend, ABusGoesWithoutWaitingForAConditionThatNeverHolds)
+{
+    const auto condition = std::make_shared<std::atomic<int>>(0);
+    {
+        EmulatedHidBackend backend;
+        WaitingEventTarget events;
+        const auto subscription = backend.Subscribe(events);
+        backend.PlugWhen(Pad("a"), [condition] {
+            ++*condition;
+            return false;
+        });
+        backend.PlugWhen(Pad("witness"), Always);
+        events.WaitForEvents(2);
+    }
+    EXPECT_GE(condition->load(), 1) << "asked before the witness came";
+    EXPECT_EQ(condition.use_count(), 1) << "the bus let go of the condition";
 }
 
 } // namespace

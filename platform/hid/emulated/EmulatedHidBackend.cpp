@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <utility>
 
 #include "platform/hid/emulated/PreciseWait.h"
 
@@ -14,6 +16,10 @@ namespace {
 constexpr std::size_t QUEUE_LIMIT = 64;
 
 using Clock = std::chrono::steady_clock;
+
+// How often a condition an arrival waits for is asked: soon enough for a
+// person or a script, rare enough to cost nothing.
+constexpr std::chrono::milliseconds POLL_INTERVAL{20};
 
 } // namespace
 
@@ -38,6 +44,23 @@ struct EmulatedHidBackend::Action {
     std::uint16_t eventType = 0;      // an event to deliver, or
     std::string leavingPath;          // a device that unplugs itself, or
     std::shared_ptr<Device> arriving; // a device plugged in later
+};
+
+namespace {
+
+std::shared_ptr<EmulatedHidBackend::Device> NewDevice(VirtualInterface info)
+{
+    auto device = std::make_shared<EmulatedHidBackend::Device>();
+    device->info = std::move(info);
+    return device;
+}
+
+} // namespace
+
+struct EmulatedHidBackend::ConditionalArrival {
+    std::function<bool()> ready;
+    Duration after;
+    std::shared_ptr<Device> arriving;
 };
 
 class EmulatedHidBackend::Handle final : public HidHandle {
@@ -145,12 +168,20 @@ EmulatedHidBackend::~EmulatedHidBackend()
 void EmulatedHidBackend::Plug(VirtualInterface device, Duration after)
 {
     std::lock_guard lock(m_mutex);
-    auto entry = std::make_shared<Device>();
-    entry->info = std::move(device);
+    auto entry = NewDevice(std::move(device));
     if (after > Duration::zero())
         ScheduleLocked(Action{Clock::now() + after, 0, {}, std::move(entry)});
     else
         AddLocked(std::move(entry));
+}
+
+void EmulatedHidBackend::PlugWhen(VirtualInterface device, std::function<bool()> ready, Duration after)
+{
+    std::lock_guard lock(m_mutex);
+    m_conditionalArrivals.push_back(ConditionalArrival{std::move(ready), after, NewDevice(std::move(device))});
+    // The condition may hold already.
+    m_nextPoll = Clock::now();
+    m_actionsChanged.notify_all();
 }
 
 void EmulatedHidBackend::AddLocked(std::shared_ptr<Device> device)
@@ -222,18 +253,49 @@ void EmulatedHidBackend::ScheduleLocked(Action action)
     m_actionsChanged.notify_all();
 }
 
+void EmulatedHidBackend::PollConditions(std::unique_lock<std::mutex>& lock)
+{
+    m_nextPoll = Clock::now() + POLL_INTERVAL;
+    // The conditions are the caller's code: asked unlocked, so that they may
+    // take their time or look at the bus themselves.
+    std::vector<ConditionalArrival> polled = std::exchange(m_conditionalArrivals, {});
+    lock.unlock();
+    const auto holding = std::stable_partition(polled.begin(), polled.end(),
+                                               [](const ConditionalArrival& arrival) { return !arrival.ready(); });
+    lock.lock();
+    for (auto arrival = holding; arrival != polled.end(); ++arrival)
+        ScheduleLocked(Action{Clock::now() + arrival->after, 0, {}, std::move(arrival->arriving)});
+    // Those still waiting go before any plugged while they were asked.
+    polled.erase(holding, polled.end());
+    m_conditionalArrivals.insert(m_conditionalArrivals.begin(), std::make_move_iterator(polled.begin()),
+                                 std::make_move_iterator(polled.end()));
+}
+
+void EmulatedHidBackend::WaitForWork(std::unique_lock<std::mutex>& lock)
+{
+    if (m_actions.empty() && m_conditionalArrivals.empty()) {
+        m_actionsChanged.wait(lock);
+        return;
+    }
+    auto wake = m_actions.empty() ? m_nextPoll : m_actions.front().due;
+    if (!m_conditionalArrivals.empty())
+        wake = std::min(wake, m_nextPoll);
+    m_actionsChanged.wait_until(lock, wake);
+}
+
 void EmulatedHidBackend::DeliveryLoop()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_stopping)
             return;
-        if (m_actions.empty()) {
-            m_actionsChanged.wait(lock);
+        const auto now = Clock::now();
+        if (!m_conditionalArrivals.empty() && m_nextPoll <= now) {
+            PollConditions(lock);
             continue;
         }
-        if (m_actions.front().due > Clock::now()) {
-            m_actionsChanged.wait_until(lock, m_actions.front().due);
+        if (m_actions.empty() || m_actions.front().due > now) {
+            WaitForWork(lock);
             continue;
         }
         Action action = std::move(m_actions.front());

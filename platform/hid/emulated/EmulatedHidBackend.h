@@ -4,8 +4,10 @@
 // Each open handle that can read has its own queue of input reports, filled
 // from the moment it was opened (as hidraw and Windows do), bounded like theirs.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +38,10 @@ public:
     // Plugs an interface in (after those present), now or `after` from now.
     // Subscribers get DEVICE_ARRIVAL then DEVICE_NODES_CHANGED.
     void Plug(VirtualInterface device, Duration after = Duration::zero());
+    // Plugs an interface in once `ready` holds, and `after` from then. The
+    // delivery thread asks `ready` a few times a second, without the lock of
+    // the bus, until it holds or the bus goes.
+    void PlugWhen(VirtualInterface device, std::function<bool()> ready, Duration after = Duration::zero());
     // Unplugs the interface at path; false when none is there. Subscribers get
     // DEVICE_REMOVE_COMPLETE then DEVICE_NODES_CHANGED.
     bool Unplug(const std::string& path);
@@ -44,7 +50,8 @@ public:
     // handles are still open (0 for a path not present).
     int OpenCount(const std::string& path) const;
     int LiveHandleCount(const std::string& path) const;
-    // Returns once every event and self-unplug due by now has happened.
+    // Returns once every event and self-unplug due by now has happened. An
+    // arrival waiting for its condition is not due before it is seen to hold.
     void WaitForDeliveries();
 
     std::vector<InterfaceInfo> ListInterfaces() override;
@@ -57,11 +64,14 @@ public:
 private:
     class Handle;
     struct Action;
+    struct ConditionalArrival;
 
     std::shared_ptr<Device> FindLocked(const std::string& path) const;
     void AddLocked(std::shared_ptr<Device> device);
     void RemoveLocked(const std::string& path);
     void ScheduleLocked(Action action);
+    void PollConditions(std::unique_lock<std::mutex>& lock);
+    void WaitForWork(std::unique_lock<std::mutex>& lock);
     void DeliveryLoop();
 
     mutable std::mutex m_mutex;
@@ -69,7 +79,9 @@ private:
     std::condition_variable m_actionsChanged; // the delivery thread and its waiters on this
     std::vector<std::shared_ptr<Device>> m_devices;
     DeviceEventSubscribers m_subscribers;
-    std::deque<Action> m_actions; // ordered by due time
+    std::deque<Action> m_actions;                          // ordered by due time
+    std::vector<ConditionalArrival> m_conditionalArrivals; // in the order they were plugged
+    std::chrono::steady_clock::time_point m_nextPoll;
     bool m_delivering = false;
     bool m_stopping = false;
     std::thread m_deliveryThread;
