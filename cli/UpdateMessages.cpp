@@ -1,5 +1,7 @@
 #include "cli/UpdateMessages.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "cli/HexText.h"
@@ -118,6 +120,109 @@ std::string ExchangeFailureMessage(const UpdateReport& report)
            During(report.step, report.flashOffset) + ": " + FaultClause(end) + "." + std::string(RETRY);
 }
 
+// Each problem once: its identifier for machine-readable output (never
+// reworded), the exit status it ends with, and the one line a user reads.
+struct ProblemRow {
+    UpdateProblem problem;
+    std::string_view id;
+    ExitStatus status;
+    std::string (*message)(const UpdateReport& report);
+};
+
+std::string Interruption(const UpdateReport& report)
+{
+    if (report.step == UpdateStep::Layout)
+        return "Interrupted before anything was erased: the gamepad's firmware is unchanged.";
+    return "Interrupted " + During(report.step, report.flashOffset) +
+           ": the gamepad stays in update mode and has no complete firmware until an update finishes. "
+           "Run the update again.";
+}
+
+std::string Mismatch(const UpdateReport& report)
+{
+    return Sentence(FirstFaultLead(report, "; then verification failed: ") +
+                    (report.firstFault.problem == UpdateProblem::None ? "Verification failed: " : "") +
+                    "the region at flash offset " + HexText(report.flashOffset, 6) + " reads back with checksum " +
+                    HexText(report.reportedCrc, 4) + ", the image has " + HexText(report.expectedCrc, 4) + ".") +
+           std::string(RETRY);
+}
+
+constexpr std::array PROBLEMS{
+    ProblemRow{UpdateProblem::None, "none", ExitStatus::Updated,
+               [](const UpdateReport&) {
+                   return std::string("Updated successfully. The gamepad restarts with its new firmware.");
+               }},
+    ProblemRow{UpdateProblem::WrongModel, "wrong-model", ExitStatus::FileRefused,
+               [](const UpdateReport&) {
+                   return std::string("The image is for another model; nothing was sent to the gamepad.");
+               }},
+    ProblemRow{UpdateProblem::ImageUnreadable, "image-unreadable", ExitStatus::FileUnreadable,
+               [](const UpdateReport&) {
+                   return std::string("The image cannot be read; nothing was sent to the gamepad.");
+               }},
+    ProblemRow{UpdateProblem::ImageTruncated, "image-truncated", ExitStatus::FileUnreadable,
+               [](const UpdateReport&) {
+                   return std::string("The image file ends before its firmware does; nothing was sent to the gamepad.");
+               }},
+    ProblemRow{UpdateProblem::ImageTooLarge, "image-too-large", ExitStatus::FileRefused,
+               [](const UpdateReport&) {
+                   return "The image holds more firmware than the " + std::to_string(MAX_FIRMWARE_BYTES >> 20) +
+                          " MiB this updater writes to any gamepad; nothing was sent to the gamepad. "
+                          "Choose the image made for this gamepad.";
+               }},
+    ProblemRow{UpdateProblem::ImageDoesNotFit, "image-does-not-fit", ExitStatus::FileRefused,
+               [](const UpdateReport&) {
+                   return std::string(
+                       "The image does not reach past the part of the flash the gamepad keeps; nothing was erased. "
+                       "Choose the image made for this gamepad.");
+               }},
+    ProblemRow{UpdateProblem::EmptyImage, "empty-image", ExitStatus::FileRefused,
+               [](const UpdateReport&) { return std::string("The image holds no firmware; nothing was erased."); }},
+    ProblemRow{UpdateProblem::NoAnswer, "no-answer", ExitStatus::DeviceFailed, ExchangeFailureMessage},
+    ProblemRow{UpdateProblem::UnexpectedAnswer, "unexpected-answer", ExitStatus::DeviceFailed, ExchangeFailureMessage},
+    ProblemRow{UpdateProblem::NonZeroReplyType, "nonzero-reply-type", ExitStatus::DeviceFailed, ExchangeFailureMessage},
+    ProblemRow{UpdateProblem::GamepadLost, "gamepad-lost", ExitStatus::DeviceFailed, ExchangeFailureMessage},
+    ProblemRow{UpdateProblem::BadLayout, "bad-layout", ExitStatus::DeviceFailed,
+               [](const UpdateReport&) {
+                   return "The gamepad reported an erase block size of 0; nothing was erased." + std::string(RETRY);
+               }},
+    ProblemRow{UpdateProblem::FileReadError, "file-read-error", ExitStatus::DeviceFailed,
+               [](const UpdateReport& report) {
+                   return "The image could not be read " + During(report.step, report.flashOffset) +
+                          "; was the file changed or its disk removed? Run the update again.";
+               }},
+    ProblemRow{UpdateProblem::VerifyMismatch, "verify-mismatch", ExitStatus::DeviceFailed, Mismatch},
+    ProblemRow{UpdateProblem::HeadNotErased, "head-not-erased", ExitStatus::DeviceFailed,
+               [](const UpdateReport& report) {
+                   return Sentence(FirstFaultLead(report,
+                                                  ", so the head was not saved over flash that may not be erased.")) +
+                          std::string(RETRY);
+               }},
+    ProblemRow{UpdateProblem::Interrupted, "interrupted", ExitStatus::Interrupted, Interruption},
+};
+
+// The rows follow the problems' order, one each: a problem's row is found by
+// its value, and a new problem without a row does not build.
+constexpr bool EveryProblemHasItsRow()
+{
+    for (std::size_t i = 0; i < PROBLEMS.size(); ++i)
+        if (static_cast<std::size_t>(PROBLEMS[i].problem) != i)
+            return false;
+    return static_cast<std::size_t>(UpdateProblem::Interrupted) + 1 == PROBLEMS.size();
+}
+static_assert(EveryProblemHasItsRow());
+
+// A value outside the enumeration (from a cast) reads as an unknown failure.
+constexpr ProblemRow UNKNOWN_PROBLEM{UpdateProblem::None, "unknown", ExitStatus::DeviceFailed, [](const UpdateReport&) {
+                                         return std::string("The update ended in an unknown way.");
+                                     }};
+
+const ProblemRow& RowOf(UpdateProblem problem)
+{
+    const auto index = static_cast<std::size_t>(problem);
+    return index < PROBLEMS.size() ? PROBLEMS[index] : UNKNOWN_PROBLEM;
+}
+
 } // namespace
 
 std::string_view NameOf(UpdateStep step)
@@ -175,41 +280,7 @@ std::string_view IdOf(UpdateStep step)
 
 std::string_view NameOf(UpdateProblem problem)
 {
-    switch (problem) {
-    case UpdateProblem::None:
-        return "none";
-    case UpdateProblem::WrongModel:
-        return "wrong-model";
-    case UpdateProblem::ImageUnreadable:
-        return "image-unreadable";
-    case UpdateProblem::ImageTruncated:
-        return "image-truncated";
-    case UpdateProblem::ImageTooLarge:
-        return "image-too-large";
-    case UpdateProblem::ImageDoesNotFit:
-        return "image-does-not-fit";
-    case UpdateProblem::EmptyImage:
-        return "empty-image";
-    case UpdateProblem::NoAnswer:
-        return "no-answer";
-    case UpdateProblem::UnexpectedAnswer:
-        return "unexpected-answer";
-    case UpdateProblem::NonZeroReplyType:
-        return "nonzero-reply-type";
-    case UpdateProblem::GamepadLost:
-        return "gamepad-lost";
-    case UpdateProblem::HeadNotErased:
-        return "head-not-erased";
-    case UpdateProblem::Interrupted:
-        return "interrupted";
-    case UpdateProblem::BadLayout:
-        return "bad-layout";
-    case UpdateProblem::FileReadError:
-        return "file-read-error";
-    case UpdateProblem::VerifyMismatch:
-        return "verify-mismatch";
-    }
-    return "unknown";
+    return RowOf(problem).id;
 }
 
 std::string_view NameOf(UpdateOutcome outcome)
@@ -227,79 +298,12 @@ std::string_view NameOf(UpdateOutcome outcome)
 
 ExitStatus ExitStatusOf(const UpdateReport& report)
 {
-    switch (report.problem) {
-    case UpdateProblem::None:
-        return ExitStatus::Updated;
-    case UpdateProblem::WrongModel:
-    case UpdateProblem::ImageTooLarge:
-    case UpdateProblem::ImageDoesNotFit:
-    case UpdateProblem::EmptyImage:
-        return ExitStatus::FileRefused;
-    case UpdateProblem::ImageUnreadable:
-    case UpdateProblem::ImageTruncated:
-        return ExitStatus::FileUnreadable;
-    case UpdateProblem::Interrupted:
-        return ExitStatus::Interrupted;
-    case UpdateProblem::NoAnswer:
-    case UpdateProblem::UnexpectedAnswer:
-    case UpdateProblem::NonZeroReplyType:
-    case UpdateProblem::GamepadLost:
-    case UpdateProblem::BadLayout:
-    case UpdateProblem::FileReadError:
-    case UpdateProblem::VerifyMismatch:
-    case UpdateProblem::HeadNotErased:
-        break;
-    }
-    return ExitStatus::DeviceFailed;
+    return RowOf(report.problem).status;
 }
 
 std::string MessageOf(const UpdateReport& report)
 {
-    switch (report.problem) {
-    case UpdateProblem::None:
-        return "Updated successfully. The gamepad restarts with its new firmware.";
-    case UpdateProblem::WrongModel:
-        return "The image is for another model; nothing was sent to the gamepad.";
-    case UpdateProblem::ImageUnreadable:
-        return "The image cannot be read; nothing was sent to the gamepad.";
-    case UpdateProblem::ImageTruncated:
-        return "The image file ends before its firmware does; nothing was sent to the gamepad.";
-    case UpdateProblem::ImageTooLarge:
-        return "The image holds more firmware than the " + std::to_string(MAX_FIRMWARE_BYTES >> 20) +
-               " MiB this updater writes to any gamepad; nothing was sent to the gamepad. "
-               "Choose the image made for this gamepad.";
-    case UpdateProblem::ImageDoesNotFit:
-        return "The image does not reach past the part of the flash the gamepad keeps; nothing was erased. "
-               "Choose the image made for this gamepad.";
-    case UpdateProblem::EmptyImage:
-        return "The image holds no firmware; nothing was erased.";
-    case UpdateProblem::BadLayout:
-        return "The gamepad reported an erase block size of 0; nothing was erased." + std::string(RETRY);
-    case UpdateProblem::NoAnswer:
-    case UpdateProblem::UnexpectedAnswer:
-    case UpdateProblem::NonZeroReplyType:
-    case UpdateProblem::GamepadLost:
-        return ExchangeFailureMessage(report);
-    case UpdateProblem::FileReadError:
-        return "The image could not be read " + During(report.step, report.flashOffset) +
-               "; was the file changed or its disk removed? Run the update again.";
-    case UpdateProblem::VerifyMismatch:
-        return Sentence(FirstFaultLead(report, "; then verification failed: ") +
-                        (report.firstFault.problem == UpdateProblem::None ? "Verification failed: " : "") +
-                        "the region at flash offset " + HexText(report.flashOffset, 6) + " reads back with checksum " +
-                        HexText(report.reportedCrc, 4) + ", the image has " + HexText(report.expectedCrc, 4) + ".") +
-               std::string(RETRY);
-    case UpdateProblem::HeadNotErased:
-        return Sentence(FirstFaultLead(report, ", so the head was not saved over flash that may not be erased.")) +
-               std::string(RETRY);
-    case UpdateProblem::Interrupted:
-        if (report.step == UpdateStep::Layout)
-            return "Interrupted before anything was erased: the gamepad's firmware is unchanged.";
-        return "Interrupted " + During(report.step, report.flashOffset) +
-               ": the gamepad stays in update mode and has no complete firmware until an update finishes. "
-               "Run the update again.";
-    }
-    return "The update ended in an unknown way.";
+    return RowOf(report.problem).message(report);
 }
 
 } // namespace cli

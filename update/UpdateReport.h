@@ -30,7 +30,7 @@ enum class UpdateProblem {
     FileReadError,    // the image could not be read while updating
     VerifyMismatch,   // a region's checksum differs from the image's
     HeadNotErased,    // the head's flash was not erased, so the head was not saved
-    Interrupted,      // stopped on request between two exchanges
+    Interrupted,      // stopped on request between two exchanges; stays last (the messages table counts by it)
 };
 
 // One event of a run: what went wrong, in which step, at which flash offset
