@@ -2,6 +2,10 @@
 
 namespace res {
 
+using platform::ui::ControlKind;
+using platform::ui::DialogTemplate;
+using platform::ui::TextAlign;
+
 const DialogTemplate& UpdateDialogTemplate()
 {
     static const DialogTemplate dialog{

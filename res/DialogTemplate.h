@@ -1,9 +1,7 @@
 #pragma once
-// Dialog template 102: the updater's one dialog, in dialog units, as every
-// window backend lays it out.
+// Dialog template 102, the updater's one dialog: its ids and its data.
 
-#include <string_view>
-#include <vector>
+#include "platform/ui/DialogTemplate.h"
 
 namespace res {
 
@@ -14,31 +12,6 @@ inline constexpr int IDC_USB_UPDATE = 1009;
 inline constexpr int IDC_RESULT_LABEL = -1;
 inline constexpr int IDC_HINT = 1016;
 
-enum class ControlKind { ProgressBar, PushButton, StaticText };
-enum class TextAlign { Left, Center };
-
-struct ControlTemplate {
-    int id;
-    ControlKind kind;
-    int x, y, width, height; // dialog units
-    bool visible;
-    bool border;
-    bool tabStop;
-    bool group;
-    TextAlign align;
-    std::string_view text; // UTF-8
-};
-
-struct DialogTemplate {
-    int id;
-    int width, height; // dialog units
-    int fontPoints;
-    std::string_view fontFace;     // UTF-8
-    std::string_view fontFallback; // the same face's common name
-    bool minimizeBox, maximizeBox;
-    std::vector<ControlTemplate> controls; // in tab and stacking order
-};
-
-const DialogTemplate& UpdateDialogTemplate();
+const platform::ui::DialogTemplate& UpdateDialogTemplate();
 
 } // namespace res

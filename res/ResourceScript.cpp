@@ -6,6 +6,11 @@
 
 namespace res {
 
+using platform::ui::ControlKind;
+using platform::ui::ControlTemplate;
+using platform::ui::DialogTemplate;
+using platform::ui::TextAlign;
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& parts, std::string_view separator)

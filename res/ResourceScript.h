@@ -19,6 +19,6 @@ std::string ResourceStringLiteral(std::string_view utf8);
 
 // The script: UTF-8 declared as code page 65001, a DIALOGEX for `dialog` and
 // one STRINGTABLE with `strings`.
-std::string ResourceScript(const DialogTemplate& dialog, std::span<const StringEntry> strings);
+std::string ResourceScript(const platform::ui::DialogTemplate& dialog, std::span<const StringEntry> strings);
 
 } // namespace res

@@ -96,7 +96,7 @@ public:
     virtual ~Application() = default;
     // Builds the dialog from `dialogTemplate`, calls OnInitDialog, shows it and
     // runs it until it closes.
-    virtual void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) = 0;
+    virtual void RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers) = 0;
 };
 
 } // namespace platform::ui

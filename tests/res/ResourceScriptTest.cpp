@@ -81,7 +81,7 @@ TEST(ResourceScript, TheStringTableHoldsBothLanguagesEntries)
 
 TEST(ResourceScript, MinimizeAndMaximizeBoxesOfATemplateBecomeStyles)
 {
-    res::DialogTemplate dialog = res::UpdateDialogTemplate();
+    platform::ui::DialogTemplate dialog = res::UpdateDialogTemplate();
     dialog.minimizeBox = true;
     dialog.maximizeBox = true;
     EXPECT_NE(res::ResourceScript(dialog, {}).find("| WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX\n"),

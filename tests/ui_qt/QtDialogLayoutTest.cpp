@@ -18,14 +18,14 @@ using platform::ui::qt::BaseUnitsOf;
 using platform::ui::qt::RectInPixels;
 using platform::ui::qt::SizeInPixels;
 
-bool IsExpectedWidgetKind(const QWidget& widget, res::ControlKind kind)
+bool IsExpectedWidgetKind(const QWidget& widget, platform::ui::ControlKind kind)
 {
     switch (kind) {
-    case res::ControlKind::ProgressBar:
+    case platform::ui::ControlKind::ProgressBar:
         return qobject_cast<const QProgressBar*>(&widget) != nullptr;
-    case res::ControlKind::PushButton:
+    case platform::ui::ControlKind::PushButton:
         return qobject_cast<const QPushButton*>(&widget) != nullptr;
-    case res::ControlKind::StaticText:
+    case platform::ui::ControlKind::StaticText:
         return qobject_cast<const QLabel*>(&widget) != nullptr;
     }
     return false;
@@ -39,7 +39,7 @@ TEST_F(QtDialogLayoutTest, HandlersSeeTheTemplatesTextsAndVisibility)
 {
     ScriptedHandlers handlers;
     handlers.onInitDialog = [](platform::ui::DialogWindow& window) {
-        for (const res::ControlTemplate& control : res::UpdateDialogTemplate().controls) {
+        for (const platform::ui::ControlTemplate& control : res::UpdateDialogTemplate().controls) {
             EXPECT_EQ(window.Item(control.id).GetText(), control.text) << control.id;
             EXPECT_EQ(window.Item(control.id).IsWindowVisible(), control.visible) << control.id;
             EXPECT_TRUE(window.Item(control.id).IsWindowEnabled()) << control.id;
@@ -53,10 +53,10 @@ TEST_F(QtDialogLayoutTest, HandlersSeeTheTemplatesTextsAndVisibility)
 TEST_F(QtDialogLayoutTest, ControlsHaveTheTemplatesKindsAndGeometryInDialogUnits)
 {
     CheckShownDialog([](QDialog& dialog) {
-        const res::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate();
+        const platform::ui::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate();
         const auto units = BaseUnitsOf(dialog.font());
         EXPECT_EQ(dialog.size(), SizeInPixels(units, dialogTemplate.width, dialogTemplate.height));
-        for (const res::ControlTemplate& control : dialogTemplate.controls) {
+        for (const platform::ui::ControlTemplate& control : dialogTemplate.controls) {
             QWidget* widget = ControlWidget(dialog, control.id);
             ASSERT_NE(widget, nullptr) << control.id;
             EXPECT_TRUE(IsExpectedWidgetKind(*widget, control.kind)) << control.id;

@@ -91,11 +91,11 @@ void ExpectTextDrawn(const QImage& picture, const QDialog& dialog, const QWidget
 
 void ExpectPictureShowsDialog(const QImage& picture, const QDialog& dialog)
 {
-    const res::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate();
+    const platform::ui::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate();
     const auto units = platform::ui::qt::BaseUnitsOf(dialog.font());
     EXPECT_EQ(picture.deviceIndependentSize().toSize(),
               platform::ui::qt::SizeInPixels(units, dialogTemplate.width, dialogTemplate.height));
-    for (const res::ControlTemplate& control : dialogTemplate.controls) {
+    for (const platform::ui::ControlTemplate& control : dialogTemplate.controls) {
         const QWidget* widget = ControlWidget(dialog, control.id);
         ASSERT_NE(widget, nullptr) << control.id;
         ExpectTextDrawn(picture, dialog, *widget, control.id);

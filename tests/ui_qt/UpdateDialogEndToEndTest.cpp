@@ -38,8 +38,9 @@ QMessageBox* ActiveMessageBox()
 std::string TemplateText(int controlId)
 {
     const auto& controls = res::UpdateDialogTemplate().controls;
-    const auto control = std::find_if(controls.begin(), controls.end(),
-                                      [controlId](const res::ControlTemplate& c) { return c.id == controlId; });
+    const auto control =
+        std::find_if(controls.begin(), controls.end(),
+                     [controlId](const platform::ui::ControlTemplate& c) { return c.id == controlId; });
     return control == controls.end() ? std::string() : std::string(control->text);
 }
 

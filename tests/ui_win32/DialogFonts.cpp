@@ -9,7 +9,7 @@
 
 LOGFONTW UpdateDialogFont()
 {
-    const res::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate();
+    const platform::ui::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate();
     const ScreenDc screen(::GetDC(nullptr));
     // The template says regular weight, upright, the default character set;
     // the dialog manager asks for proof quality.

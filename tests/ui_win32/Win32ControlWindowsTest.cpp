@@ -32,7 +32,7 @@ TEST_F(Win32ControlWindowsTest, EveryControlOfTheTemplateExistsWithItsIdClassSty
         EXPECT_TRUE(HasStyle(dialog, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME));
         EXPECT_FALSE(HasStyle(dialog, WS_MINIMIZEBOX));
         EXPECT_TRUE((::GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0);
-        for (const res::ControlTemplate& control : res::UpdateDialogTemplate().controls) {
+        for (const platform::ui::ControlTemplate& control : res::UpdateDialogTemplate().controls) {
             SCOPED_TRACE(control.id);
             const HWND window = Control(dialog, control.id);
             ASSERT_NE(window, nullptr);

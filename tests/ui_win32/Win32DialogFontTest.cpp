@@ -20,9 +20,9 @@ using platform::ui::win32::DialogFont;
 constexpr const char* MISSING_FACE = "Korvan 无此字体";
 constexpr const char* OTHER_MISSING_FACE = "Korvan No Such Face";
 
-res::DialogTemplate WithFaces(std::string_view face, std::string_view fallback)
+platform::ui::DialogTemplate WithFaces(std::string_view face, std::string_view fallback)
 {
-    res::DialogTemplate dialogTemplate = res::UpdateDialogTemplate();
+    platform::ui::DialogTemplate dialogTemplate = res::UpdateDialogTemplate();
     dialogTemplate.fontFace = face;
     dialogTemplate.fontFallback = fallback;
     return dialogTemplate;
@@ -58,7 +58,7 @@ TEST_F(Win32DialogFontTest, TakesTheTemplatesFaceWhenInstalledElseItsCommonName)
 
 TEST_F(Win32DialogFontTest, WithoutEitherNameTheTextsTakeAChineseFaceAndShowEveryGlyph)
 {
-    const res::DialogTemplate missing = WithFaces(MISSING_FACE, OTHER_MISSING_FACE);
+    const platform::ui::DialogTemplate missing = WithFaces(MISSING_FACE, OTHER_MISSING_FACE);
     const LOGFONTW chosen = DialogFont(missing, MadeFont(MISSING_FACE));
     EXPECT_EQ(Utf8FromWide(chosen.lfFaceName), "");
     EXPECT_EQ(chosen.lfCharSet, GB2312_CHARSET);

@@ -22,7 +22,7 @@ protected:
     // on a thread of its own; when `user` returns the dialog is asked to
     // close, as its close box does.
     void RunWithUser(ScriptedHandlers& handlers, const std::function<void(HWND)>& user,
-                     const res::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate())
+                     const platform::ui::DialogTemplate& dialogTemplate = res::UpdateDialogTemplate())
     {
         std::jthread userThread;
         const auto init = handlers.onInitDialog;

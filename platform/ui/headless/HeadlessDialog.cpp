@@ -62,11 +62,11 @@ void DeviceEventMailbox::Attach(HeadlessDialog* dialog)
     m_dialog = dialog;
 }
 
-HeadlessDialog::HeadlessDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers,
+HeadlessDialog::HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers,
                                std::shared_ptr<DeviceEventMailbox> mailbox)
     : m_handlers(handlers), m_self(std::make_unique<Control>(*this, "dialog", "", true)), m_mailbox(std::move(mailbox))
 {
-    for (const res::ControlTemplate& control : dialogTemplate.controls)
+    for (const ControlTemplate& control : dialogTemplate.controls)
         m_controls.emplace(control.id,
                            std::make_unique<Control>(*this, std::to_string(control.id), control.text, control.visible));
     m_mailbox->Attach(this);
@@ -246,7 +246,7 @@ void HeadlessDialog::PostToDialogThread(std::function<void()> call)
     m_queued.notify_all();
 }
 
-void HeadlessApplication::RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers)
+void HeadlessApplication::RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers)
 {
     HeadlessDialog dialog(dialogTemplate, handlers, m_mailbox);
     dialog.Start();

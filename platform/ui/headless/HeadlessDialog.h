@@ -48,7 +48,7 @@ public:
     // Builds the controls of `dialogTemplate`; the calling thread becomes the
     // dialog's thread. Device events come through `mailbox`, which may
     // outlive the dialog.
-    HeadlessDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers,
+    HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers,
                    std::shared_ptr<DeviceEventMailbox> mailbox = std::make_shared<DeviceEventMailbox>());
     ~HeadlessDialog();
     HeadlessDialog(const HeadlessDialog&) = delete;
@@ -116,7 +116,7 @@ private:
 class HeadlessApplication final : public Application {
 public:
     explicit HeadlessApplication(std::function<void(HeadlessDialog&)> user) : m_user(std::move(user)) {}
-    void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) override;
+    void RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers) override;
 
 private:
     std::function<void(HeadlessDialog&)> m_user;

@@ -15,7 +15,7 @@ QString FromUtf8(std::string_view text)
 
 } // namespace
 
-QFont DialogFont(const res::DialogTemplate& dialogTemplate)
+QFont DialogFont(const DialogTemplate& dialogTemplate)
 {
     QStringList families{FromUtf8(dialogTemplate.fontFace), FromUtf8(dialogTemplate.fontFallback)};
     if (const QString chinese = ChineseFontFamily(); !chinese.isEmpty())

@@ -9,6 +9,6 @@ namespace platform::ui::qt {
 // The template's font: its face when installed, else the face's common name,
 // else what fontconfig picks for Chinese, so the Chinese texts always render.
 // The later families also serve glyphs the first one lacks.
-QFont DialogFont(const res::DialogTemplate& dialogTemplate);
+QFont DialogFont(const DialogTemplate& dialogTemplate);
 
 } // namespace platform::ui::qt

@@ -21,7 +21,7 @@ public:
         QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvan.Update"));
     }
 
-    void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) override
+    void RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers) override
     {
         TemplateDialog dialog(dialogTemplate, handlers);
         const QtDialogWindow::Running running(m_window, dialog, handlers);

@@ -15,7 +15,7 @@ namespace platform::ui::qt {
 
 namespace {
 
-Qt::WindowFlags DialogFlags(const res::DialogTemplate& dialogTemplate)
+Qt::WindowFlags DialogFlags(const DialogTemplate& dialogTemplate)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint;
@@ -27,22 +27,22 @@ Qt::WindowFlags DialogFlags(const res::DialogTemplate& dialogTemplate)
 }
 
 // Static texts keep to the top of their rectangle, as on Windows.
-Qt::Alignment LabelAlignment(res::TextAlign align)
+Qt::Alignment LabelAlignment(TextAlign align)
 {
-    const Qt::Alignment horizontal = align == res::TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    const Qt::Alignment horizontal = align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     return horizontal | Qt::AlignTop;
 }
 
 } // namespace
 
-TemplateDialog::TemplateDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers)
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers)
     : QDialog(nullptr, DialogFlags(dialogTemplate)), m_templateId(dialogTemplate.id), m_handlers(handlers),
       m_self(*this, [this](const QString& text) { setWindowTitle(text); })
 {
     setFont(DialogFont(dialogTemplate));
     const DialogBaseUnits units = BaseUnitsOf(font());
     setFixedSize(SizeInPixels(units, dialogTemplate.width, dialogTemplate.height));
-    for (const res::ControlTemplate& control : dialogTemplate.controls)
+    for (const ControlTemplate& control : dialogTemplate.controls)
         AddControl(control, units);
 }
 
@@ -55,17 +55,17 @@ void TemplateDialog::RunUntilClosed()
     loop.exec(QEventLoop::DialogExec);
 }
 
-void TemplateDialog::AddControl(const res::ControlTemplate& control, const DialogBaseUnits& units)
+void TemplateDialog::AddControl(const ControlTemplate& control, const DialogBaseUnits& units)
 {
     QWidget* widget = nullptr;
     switch (control.kind) {
-    case res::ControlKind::ProgressBar:
+    case ControlKind::ProgressBar:
         widget = &AddProgressBar(control.id);
         break;
-    case res::ControlKind::PushButton:
+    case ControlKind::PushButton:
         widget = &AddPushButton(control.id);
         break;
-    case res::ControlKind::StaticText:
+    case ControlKind::StaticText:
         widget = &AddStaticText(control.id, control.align);
         break;
     }
@@ -97,7 +97,7 @@ QWidget& TemplateDialog::AddPushButton(int controlId)
     return *button;
 }
 
-QWidget& TemplateDialog::AddStaticText(int controlId, res::TextAlign align)
+QWidget& TemplateDialog::AddStaticText(int controlId, TextAlign align)
 {
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);

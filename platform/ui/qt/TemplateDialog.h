@@ -18,7 +18,7 @@ struct DialogBaseUnits;
 
 class TemplateDialog final : public QDialog {
 public:
-    TemplateDialog(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers);
+    TemplateDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers);
 
     // Shows the dialog, modal, and returns once it has closed. Unlike exec(),
     // hiding it (ShowWindow(false)) does not end it: only a close the handlers
@@ -36,10 +36,10 @@ public:
 private:
     using Control = std::variant<ControlWindow, ProgressBarWindow>;
 
-    void AddControl(const res::ControlTemplate& control, const DialogBaseUnits& units);
+    void AddControl(const ControlTemplate& control, const DialogBaseUnits& units);
     QWidget& AddProgressBar(int controlId);
     QWidget& AddPushButton(int controlId);
-    QWidget& AddStaticText(int controlId, res::TextAlign align);
+    QWidget& AddStaticText(int controlId, TextAlign align);
     Control& ControlAt(int controlId);
 
     const int m_templateId;

@@ -16,14 +16,14 @@ namespace {
 
 } // namespace
 
-DialogControls::DialogControls(HWND dialog, const res::DialogTemplate& dialogTemplate)
+DialogControls::DialogControls(HWND dialog, const DialogTemplate& dialogTemplate)
     : m_dialog(dialog), m_template(dialogTemplate), m_self(dialog)
 {
-    for (const res::ControlTemplate& control : dialogTemplate.controls) {
+    for (const ControlTemplate& control : dialogTemplate.controls) {
         const HWND handle = ::GetDlgItem(dialog, control.id);
         if (!handle)
             Fatal("is missing from the dialog resource", dialogTemplate.id, control.id);
-        if (control.kind == res::ControlKind::ProgressBar)
+        if (control.kind == ControlKind::ProgressBar)
             m_controls.try_emplace(control.id, std::in_place_type<ProgressBarWindow>, handle);
         else
             m_controls.try_emplace(control.id, std::in_place_type<ControlWindow>, handle);
@@ -54,7 +54,7 @@ ProgressBar& DialogControls::ProgressItem(int controlId)
 bool DialogControls::IsPushButton(int controlId) const
 {
     return std::any_of(m_template.controls.begin(), m_template.controls.end(), [controlId](const auto& control) {
-        return control.id == controlId && control.kind == res::ControlKind::PushButton;
+        return control.id == controlId && control.kind == ControlKind::PushButton;
     });
 }
 

@@ -14,7 +14,7 @@ namespace platform::ui::win32 {
 
 class DialogControls {
 public:
-    DialogControls(HWND dialog, const res::DialogTemplate& dialogTemplate);
+    DialogControls(HWND dialog, const DialogTemplate& dialogTemplate);
     DialogControls(const DialogControls&) = delete;
     DialogControls& operator=(const DialogControls&) = delete;
 
@@ -31,7 +31,7 @@ private:
     Control& ControlAt(int controlId);
 
     const HWND m_dialog;
-    const res::DialogTemplate& m_template;
+    const DialogTemplate& m_template;
     ControlWindow m_self;
     std::map<int, Control> m_controls;
 };

@@ -28,7 +28,7 @@ bool IsInstalled(const std::wstring& face)
 
 } // namespace
 
-LOGFONTW DialogFont(const res::DialogTemplate& dialogTemplate, const LOGFONTW& madeFont)
+LOGFONTW DialogFont(const DialogTemplate& dialogTemplate, const LOGFONTW& madeFont)
 {
     LOGFONTW font = madeFont;
     for (const std::string_view face : {dialogTemplate.fontFace, dialogTemplate.fontFallback}) {

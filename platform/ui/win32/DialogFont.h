@@ -13,6 +13,6 @@
 namespace platform::ui::win32 {
 
 // `madeFont`: the font the dialog manager made from the template.
-LOGFONTW DialogFont(const res::DialogTemplate& dialogTemplate, const LOGFONTW& madeFont);
+LOGFONTW DialogFont(const DialogTemplate& dialogTemplate, const LOGFONTW& madeFont);
 
 } // namespace platform::ui::win32

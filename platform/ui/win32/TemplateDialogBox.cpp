@@ -33,7 +33,7 @@ void CentreOnMonitor(HWND dialog)
 
 } // namespace
 
-TemplateDialogBox::TemplateDialogBox(Win32DialogWindow& window, const res::DialogTemplate& dialogTemplate,
+TemplateDialogBox::TemplateDialogBox(Win32DialogWindow& window, const DialogTemplate& dialogTemplate,
                                      DialogHandlers& handlers)
     : m_window(window), m_template(dialogTemplate), m_handlers(handlers), m_bigIcon(LoadAppIcon(SM_CXICON, SM_CYICON)),
       m_smallIcon(LoadAppIcon(SM_CXSMICON, SM_CYSMICON))
@@ -112,7 +112,7 @@ void TemplateDialogBox::UseDialogFont(HWND dialog)
     if (font.lfCharSet == madeFont.lfCharSet && std::wstring_view(font.lfFaceName) == madeFont.lfFaceName)
         return;
     m_font.reset(::CreateFontIndirectW(&font));
-    for (const res::ControlTemplate& control : m_template.controls)
+    for (const ControlTemplate& control : m_template.controls)
         ::SendDlgItemMessageW(dialog, control.id, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
 }
 

@@ -19,7 +19,7 @@ namespace platform::ui::win32 {
 
 class TemplateDialogBox {
 public:
-    TemplateDialogBox(Win32DialogWindow& window, const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers);
+    TemplateDialogBox(Win32DialogWindow& window, const DialogTemplate& dialogTemplate, DialogHandlers& handlers);
     TemplateDialogBox(const TemplateDialogBox&) = delete;
     TemplateDialogBox& operator=(const TemplateDialogBox&) = delete;
 
@@ -34,7 +34,7 @@ private:
     void OnCommand(HWND dialog, int id, int notification);
 
     Win32DialogWindow& m_window;
-    const res::DialogTemplate& m_template;
+    const DialogTemplate& m_template;
     DialogHandlers& m_handlers;
     const UniqueIcon m_bigIcon;
     const UniqueIcon m_smallIcon;

@@ -24,7 +24,7 @@ public:
         ::InitCommonControlsEx(&controls);
     }
 
-    void RunModal(const res::DialogTemplate& dialogTemplate, DialogHandlers& handlers) override
+    void RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers) override
     {
         TemplateDialogBox dialog(m_window, dialogTemplate, handlers);
         dialog.Run();
