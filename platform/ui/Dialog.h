@@ -2,7 +2,7 @@
 // What the updater's dialog asks of a window system, and nothing more: one
 // modal dialog built from a template, its controls, a message box, an
 // open-file dialog, device events and calls brought onto the dialog's thread.
-// Backends: Qt (the Linux desktop), headless (tests), Win32.
+// Backends: Qt (the Linux desktop), Win32; the tests add a headless one.
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "Recorders.h"
 #include "app/CUpdateDlg.h"
 #include "emulator/PlugGamepad.h"
-#include "platform/ui/headless/HeadlessDialog.h"
+#include "headless/HeadlessDialog.h"
 #include "res/DialogTemplate.h"
 
 // The dialog's title once it has started.
@@ -49,9 +49,8 @@ struct DialogRig {
     std::shared_ptr<emulator::GamepadEmulator> gamepad;
     RecordingDebugOutput debugOutput;
     // Outlives the dialog's subscription, as an application's does.
-    std::shared_ptr<platform::ui::headless::DeviceEventMailbox> mailbox =
-        std::make_shared<platform::ui::headless::DeviceEventMailbox>();
+    platform::ui::headless::DialogThread dialogThread;
     CUpdateDlg dialog{
         UpdateDialogServices{backend, debugOutput, [this] { return language; }, [](std::chrono::milliseconds) {}}};
-    platform::ui::headless::HeadlessDialog window{res::UpdateDialogTemplate(), dialog, mailbox};
+    platform::ui::headless::HeadlessDialog window{res::UpdateDialogTemplate(), dialog, dialogThread};
 };

@@ -1,4 +1,4 @@
-#include "platform/ui/headless/HeadlessDialog.h"
+#include "headless/HeadlessDialog.h"
 
 namespace platform::ui::headless {
 
@@ -49,32 +49,18 @@ private:
     int m_position = 0;
 };
 
-void DeviceEventMailbox::OnDeviceEvent(std::uint16_t eventType)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_dialog != nullptr)
-        m_dialog->PostToDialogThread([dialog = m_dialog, eventType] { dialog->Handlers().OnDeviceChange(eventType); });
-}
-
-void DeviceEventMailbox::Attach(HeadlessDialog* dialog)
-{
-    std::lock_guard lock(m_mutex);
-    m_dialog = dialog;
-}
-
-HeadlessDialog::HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers,
-                               std::shared_ptr<DeviceEventMailbox> mailbox)
-    : m_handlers(handlers), m_self(std::make_unique<Control>(*this, "dialog", "", true)), m_mailbox(std::move(mailbox))
+HeadlessDialog::HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers, DialogThread& thread)
+    : m_handlers(handlers), m_self(std::make_unique<Control>(*this, "dialog", "", true)), m_thread(thread)
 {
     for (const ControlTemplate& control : dialogTemplate.controls)
         m_controls.emplace(control.id,
                            std::make_unique<Control>(*this, std::to_string(control.id), control.text, control.visible));
-    m_mailbox->Attach(this);
+    m_thread.Open(handlers);
 }
 
 HeadlessDialog::~HeadlessDialog()
 {
-    m_mailbox->Attach(nullptr);
+    m_thread.Close();
 }
 
 void HeadlessDialog::Start()
@@ -99,27 +85,7 @@ bool HeadlessDialog::RequestClose()
 
 bool HeadlessDialog::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        while (!m_queue.empty()) {
-            auto call = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            call();
-            lock.lock();
-        }
-        lock.unlock();
-        const bool holds = done();
-        lock.lock();
-        if (holds)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        // Wake for queued work, and now and then to look at `done` again.
-        m_queued.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(5)),
-                            [this] { return !m_queue.empty(); });
-    }
+    return m_thread.PumpUntil(done, limit);
 }
 
 void HeadlessDialog::AnswerNextFileDialog(std::optional<std::string> path)
@@ -217,38 +183,22 @@ std::optional<std::string> HeadlessDialog::ChooseFileToOpen(const FileFilter& fi
 
 platform::hid::DeviceEventTarget& HeadlessDialog::DeviceEvents()
 {
-    return *m_mailbox;
+    return m_thread.Calls();
 }
 
 void HeadlessDialog::RunOnDialogThread(const std::function<void()>& call)
 {
-    if (std::this_thread::get_id() == m_dialogThread) {
-        call();
-        return;
-    }
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
-    PostToDialogThread([&] {
-        call();
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneSignal.notify_all();
-    });
-    std::unique_lock lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
+    m_thread.Calls().RunOnDialogThread(call);
 }
 
 void HeadlessDialog::PostToDialogThread(std::function<void()> call)
 {
-    std::lock_guard lock(m_mutex);
-    m_queue.push_back(std::move(call));
-    m_queued.notify_all();
+    m_thread.Calls().PostToDialogThread(std::move(call));
 }
 
 void HeadlessApplication::RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers)
 {
-    HeadlessDialog dialog(dialogTemplate, handlers, m_mailbox);
+    HeadlessDialog dialog(dialogTemplate, handlers, m_thread);
     dialog.Start();
     m_user(dialog);
     dialog.PumpUntil([&] { return dialog.RequestClose(); });

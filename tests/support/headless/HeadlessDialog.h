@@ -2,10 +2,10 @@
 // A window backend without a screen, for tests: the controls are plain state,
 // every call is recorded, the file dialog answers from a script and message
 // boxes are dismissed at once. The thread that drives it is the dialog's
-// thread: it runs queued device events and worker calls when it pumps.
+// thread: it runs queued device events and worker calls when it pumps, over
+// the call queue the products' backends use.
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "headless/DialogThread.h"
 #include "platform/ui/Dialog.h"
 
 namespace platform::ui::headless {
@@ -30,26 +31,11 @@ struct FileDialogRecord {
     std::string initialFolder;
 };
 
-class HeadlessDialog;
-
-// Device events for whichever dialog is open; dropped when none is.
-class DeviceEventMailbox final : public platform::hid::DeviceEventTarget {
-public:
-    void OnDeviceEvent(std::uint16_t eventType) override;
-    void Attach(HeadlessDialog* dialog);
-
-private:
-    std::mutex m_mutex;
-    HeadlessDialog* m_dialog = nullptr;
-};
-
 class HeadlessDialog final : public DialogWindow {
 public:
-    // Builds the controls of `dialogTemplate`; the calling thread becomes the
-    // dialog's thread. Device events come through `mailbox`, which may
-    // outlive the dialog.
-    HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers,
-                   std::shared_ptr<DeviceEventMailbox> mailbox = std::make_shared<DeviceEventMailbox>());
+    // Builds the controls of `dialogTemplate` and opens `thread` to it for as
+    // long as it lives; `thread`, made on the calling thread, may outlive it.
+    HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers, DialogThread& thread);
     ~HeadlessDialog();
     HeadlessDialog(const HeadlessDialog&) = delete;
     HeadlessDialog& operator=(const HeadlessDialog&) = delete;
@@ -90,19 +76,16 @@ public:
 
     class Control;
     void Record(const std::string& entry);
-    DialogHandlers& Handlers() { return m_handlers; }
 
 private:
     DialogHandlers& m_handlers;
     const std::thread::id m_dialogThread = std::this_thread::get_id();
     std::unique_ptr<Control> m_self;
     std::map<int, std::unique_ptr<Control>> m_controls;
-    std::shared_ptr<DeviceEventMailbox> m_mailbox;
+    DialogThread& m_thread;
     bool m_closed = false;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_queued;
-    std::deque<std::function<void()>> m_queue;
     std::vector<std::string> m_callLog;
     bool m_offThreadCall = false;
     std::deque<std::optional<std::string>> m_fileAnswers;
@@ -120,7 +103,7 @@ public:
 
 private:
     std::function<void(HeadlessDialog&)> m_user;
-    std::shared_ptr<DeviceEventMailbox> m_mailbox = std::make_shared<DeviceEventMailbox>();
+    DialogThread m_thread;
 };
 
 } // namespace platform::ui::headless
