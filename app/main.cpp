@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "app/CUpdateApp.h"
+#include "emulator/ChooseHidBackend.h"
 #include "emulator/EmulatorSettings.h"
-#include "emulator/PlugGamepad.h"
-#include "platform/hid/SystemHidBackend.h"
 #include "platform/sys/ParentConsole.h"
 #include "platform/sys/Terminal.h"
 #include "platform/sys/UiLanguage.h"
@@ -128,20 +127,10 @@ int main(int argc, char** argv)
         platform::sys::WriteToParentConsole();
     const platform::sys::Utf8Console utf8Console;
 
-    std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> emulated;
-    std::unique_ptr<platform::hid::HidBackend> system;
-    platform::hid::HidBackend* backend = nullptr;
-    if (arguments->simulate) {
-        emulated = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
-        emulator::PlugGamepad(*emulated, emulator::ParseEmulatorSettings(*arguments->simulate).settings.value());
-        backend = emulated.get();
-    } else {
-        system = MakeSystemHidBackend();
-        if (!system) {
-            std::fputs("korvan-update: this build has no USB HID support for this system; use --simulate.\n", stderr);
-            return 1;
-        }
-        backend = system.get();
+    const auto backend = emulator::ChooseHidBackend(arguments->simulate);
+    if (!backend) {
+        std::fputs("korvan-update: this build has no USB HID support for this system; use --simulate.\n", stderr);
+        return 1;
     }
     const auto debugOutput = platform::sys::MakeDebugOutput(arguments->verbose);
     CUpdateApp app;

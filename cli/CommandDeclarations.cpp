@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "emulator/EmulatorSettings.h"
-#include "emulator/SettingsValues.h"
+#include "text/NumberRanges.h"
 #include "update/FirmwareHeader.h"
 
 namespace cli {
 
 namespace {
 
-constexpr emulator::DecimalRange WAIT_SECONDS{0, 86'400};
+constexpr text::DecimalRange WAIT_SECONDS{0, 86'400};
 // A sample larger than the largest emulated flash would never fit.
-constexpr emulator::NumberRange SAMPLE_BYTES{1, MAX_FIRMWARE_BYTES, emulator::NumberForm::Size};
-constexpr emulator::NumberRange SAMPLE_MODEL{0, 0xFFFFFFFF, emulator::NumberForm::Hex};
+constexpr text::NumberRange SAMPLE_BYTES{1, MAX_FIRMWARE_BYTES, text::NumberForm::Size};
+constexpr text::NumberRange SAMPLE_MODEL{0, 0xFFFFFFFF, text::NumberForm::Hex};
 // A USB bus holds at most 127 devices.
-constexpr emulator::NumberRange GAMEPAD_COUNT{1, 127, emulator::NumberForm::Decimal};
+constexpr text::NumberRange GAMEPAD_COUNT{1, 127, text::NumberForm::Decimal};
 
 std::string Quoted(const std::string& text)
 {
@@ -84,32 +84,31 @@ OptionDeclaration Wait()
     option.name = "--wait";
     option.value = "SECONDS";
     option.valueOptional = true;
-    option.defaultValue = emulator::DecimalText(DEFAULT_WAIT_SECONDS);
-    option.help = "wait for the gamepad (with --all: for one, or for --count), " + emulator::RangeText(WAIT_SECONDS) +
+    option.defaultValue = text::DecimalText(DEFAULT_WAIT_SECONDS);
+    option.help = "wait for the gamepad (with --all: for one, or for --count), " + text::RangeText(WAIT_SECONDS) +
                   " s (default " + option.defaultValue + ")";
     option.apply = [](Options& options, const std::string& text) {
-        options.waitSeconds = emulator::ParseInRange(text, WAIT_SECONDS);
+        options.waitSeconds = text::ParseInRange(text, WAIT_SECONDS);
         if (!options.waitSeconds)
-            return Quoted(text) + " is not a number of seconds from " + emulator::RangeText(WAIT_SECONDS);
+            return Quoted(text) + " is not a number of seconds from " + text::RangeText(WAIT_SECONDS);
         return std::string();
     };
     return option;
 }
 
 // A number in a range, stored in a 32-bit member.
-OptionDeclaration Number(std::string name, std::string value, const emulator::NumberRange& range,
-                         const std::string& what, const std::string& example, std::string help,
-                         std::uint32_t Options::*member)
+OptionDeclaration Number(std::string name, std::string value, const text::NumberRange& range, const std::string& what,
+                         const std::string& example, std::string help, std::uint32_t Options::*member)
 {
     OptionDeclaration option;
     option.name = std::move(name);
     option.value = std::move(value);
-    option.help = std::move(help) + ", " + emulator::RangeText(range) + ", e.g. " + example + " (default " +
-                  emulator::NumberText(Options{}.*member, range.form) + ")";
+    option.help = std::move(help) + ", " + text::RangeText(range) + ", e.g. " + example + " (default " +
+                  text::NumberText(Options{}.*member, range.form) + ")";
     option.apply = [range, what, example, member](Options& options, const std::string& text) {
-        const auto number = emulator::ParseInRange(text, range);
+        const auto number = text::ParseInRange(text, range);
         if (!number)
-            return Quoted(text) + " is not " + what + " from " + emulator::RangeText(range) + " (e.g. " + example + ")";
+            return Quoted(text) + " is not " + what + " from " + text::RangeText(range) + " (e.g. " + example + ")";
         options.*member = static_cast<std::uint32_t>(*number);
         return std::string();
     };
@@ -144,12 +143,12 @@ OptionDeclaration Count()
     OptionDeclaration option;
     option.name = "--count";
     option.value = "N";
-    option.help = "with --all: the number of gamepads to update, " + emulator::RangeText(GAMEPAD_COUNT) +
-                  "; fewer found is an error";
+    option.help =
+        "with --all: the number of gamepads to update, " + text::RangeText(GAMEPAD_COUNT) + "; fewer found is an error";
     option.apply = [](Options& options, const std::string& text) {
-        const auto number = emulator::ParseInRange(text, GAMEPAD_COUNT);
+        const auto number = text::ParseInRange(text, GAMEPAD_COUNT);
         if (!number)
-            return Quoted(text) + " is not a number of gamepads from " + emulator::RangeText(GAMEPAD_COUNT);
+            return Quoted(text) + " is not a number of gamepads from " + text::RangeText(GAMEPAD_COUNT);
         options.count = static_cast<std::uint32_t>(*number);
         return std::string();
     };

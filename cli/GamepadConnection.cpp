@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "emulator/PlugGamepad.h"
-#include "platform/hid/SystemHidBackend.h"
+#include "emulator/ChooseHidBackend.h"
 #include "platform/sys/Utf8Path.h"
 
 namespace cli {
@@ -14,20 +13,16 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
 {
     std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
     connection->m_protocolSleep = console.protocolSleep;
-    if (options.simulate) {
-        connection->m_emulated = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
-        emulator::PlugGamepads(*connection->m_emulated, emulator::ParseEmulatedGamepads(*options.simulate).gamepads);
-        connection->m_backend = connection->m_emulated.get();
-    } else if (console.hidDevices) {
+    if (console.hidDevices && !options.simulate) {
         connection->m_backend = console.hidDevices;
     } else {
-        connection->m_system = MakeSystemHidBackend();
-        if (!connection->m_system) {
+        connection->m_chosen = emulator::ChooseHidBackend(options.simulate);
+        if (!connection->m_chosen) {
             failure = {ExitStatus::Usage,
                        "This build has no USB HID support for this system; use --simulate for the emulated gamepad."};
             return nullptr;
         }
-        connection->m_backend = connection->m_system.get();
+        connection->m_backend = connection->m_chosen.get();
     }
     if (options.traceFile) {
         connection->m_transcript.reset(platform::sys::OpenFile(*options.traceFile, "w"));

@@ -13,7 +13,6 @@
 #include "cli/ExitStatus.h"
 #include "hid/GamepadChannel.h"
 #include "platform/hid/TracingHidBackend.h"
-#include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/sys/OwnedFile.h"
 #include "update/UpdateProtocol.h"
@@ -48,8 +47,7 @@ private:
     // go before the backends they use.
 
     UpdateProtocol::SleepFunction m_protocolSleep;
-    std::unique_ptr<platform::hid::HidBackend> m_system;
-    std::unique_ptr<platform::hid::emulated::EmulatedHidBackend> m_emulated;
+    std::unique_ptr<platform::hid::HidBackend> m_chosen; // the emulated bus or the system's devices
     platform::sys::OwnedFile m_transcript;
     std::unique_ptr<platform::hid::TracingHidBackend> m_tracing;
     platform::hid::HidBackend* m_backend = nullptr;

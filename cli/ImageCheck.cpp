@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "cli/HexText.h"
-#include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
+#include "update/FirmwareHeader.h"
 
 namespace cli {
 
@@ -62,7 +62,7 @@ ImageCheck CheckImage(const std::string& file, FirmwareFile& image)
                            " bytes, where its header alone takes 28.");
     check.header = zr_firmware_header::Parse(headerBytes);
     check.headerRead = true;
-    check.sample = emulator::IsSampleImage(check.header);
+    check.sample = IsSampleImage(check.header);
 
     if (check.header.pid != TARGET_GAMEPAD_TYPE)
         return Problem(check, ExitStatus::FileRefused,

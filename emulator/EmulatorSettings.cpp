@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "emulator/SettingsValues.h"
+#include "text/NumberRanges.h"
 #include "update/CommandFrame.h"
 
 namespace emulator {
@@ -18,14 +18,14 @@ namespace {
 constexpr std::uint64_t MAX_U32 = 0xFFFFFFFF;
 constexpr std::uint64_t ADDRESS_SPACE = MAX_U32 + 1;
 
-constexpr NumberRange MODEL_RANGE{0, 0xFFFF, NumberForm::Hex};
+constexpr text::NumberRange MODEL_RANGE{0, 0xFFFF, text::NumberForm::Hex};
 // A frame number beyond the frames of the largest image never comes.
-constexpr NumberRange FRAME_RANGE{1, 1'000'000, NumberForm::Decimal};
-constexpr NumberRange BITFLIP_RANGE{0, MAX_FLASH_BYTES - 1, NumberForm::Hex};
+constexpr text::NumberRange FRAME_RANGE{1, 1'000'000, text::NumberForm::Decimal};
+constexpr text::NumberRange BITFLIP_RANGE{0, MAX_FLASH_BYTES - 1, text::NumberForm::Hex};
 // Device and wire times: a minute is far beyond any time-out of the updater.
-constexpr DecimalRange DEVICE_MILLISECONDS{0, 60'000};
+constexpr text::DecimalRange DEVICE_MILLISECONDS{0, 60'000};
 // A day, the longest --wait: "never, while anyone waits".
-constexpr DecimalRange PLUG_MILLISECONDS{0, 86'400'000};
+constexpr text::DecimalRange PLUG_MILLISECONDS{0, 86'400'000};
 
 struct CommandName {
     std::string_view name;
@@ -41,26 +41,28 @@ constexpr std::array COMMAND_NAMES{
 struct SizeKey {
     std::string_view key;
     std::uint32_t EmulatorSettings::*field;
-    NumberRange range;
+    text::NumberRange range;
     std::string_view help;
 };
 constexpr std::array SIZE_KEYS{
-    SizeKey{
-        "start", &EmulatorSettings::startOffset, {0, MAX_U32, NumberForm::Size}, "start offset in the flash layout"},
+    SizeKey{"start",
+            &EmulatorSettings::startOffset,
+            {0, MAX_U32, text::NumberForm::Size},
+            "start offset in the flash layout"},
     SizeKey{"block",
             &EmulatorSettings::blockSize,
-            {1, MAX_FLASH_BYTES, NumberForm::Size},
+            {1, MAX_FLASH_BYTES, text::NumberForm::Size},
             "block size the flash layout reports"},
     SizeKey{"flash",
             &EmulatorSettings::flashSize,
-            {1, MAX_FLASH_BYTES, NumberForm::Size},
+            {1, MAX_FLASH_BYTES, text::NumberForm::Size},
             "size of the updated flash area"},
 };
 
 struct MillisecondsKey {
     std::string_view key;
     double EmulatorSettings::*field;
-    DecimalRange range;
+    text::DecimalRange range;
     std::string_view help;
 };
 constexpr std::array MILLISECONDS_KEYS{
@@ -96,7 +98,7 @@ constexpr std::string_view PLUG_WHEN_KEY = "plug-when";
 constexpr std::string_view PATH_RULE = "a path may hold no ',' or '@'";
 
 // How many gamepads the bus carries, and which one an item names.
-constexpr NumberRange GAMEPAD_RANGE{1, MAX_EMULATED_GAMEPADS, NumberForm::Decimal};
+constexpr text::NumberRange GAMEPAD_RANGE{1, MAX_EMULATED_GAMEPADS, text::NumberForm::Decimal};
 constexpr std::uint32_t DEFAULT_COUNT = 1;
 constexpr char GAMEPAD_SELECTOR = '@';
 
@@ -251,17 +253,17 @@ private:
 
     std::string ApplyKey(const GamepadItem& item, ModelKey)
     {
-        const std::optional<std::uint64_t> model = ParseInRange(item.value, MODEL_RANGE);
+        const std::optional<std::uint64_t> model = text::ParseInRange(item.value, MODEL_RANGE);
         if (!model)
-            return ItemError(item.text, "not a model code from " + RangeText(MODEL_RANGE));
+            return ItemError(item.text, "not a model code from " + text::RangeText(MODEL_RANGE));
         return TakeOnce(item, MODEL_KEY, [&] { m_settings.model = static_cast<std::uint16_t>(*model); });
     }
 
     std::string ApplyKey(const GamepadItem& item, const SizeKey* entry)
     {
-        const std::optional<std::uint64_t> size = ParseInRange(item.value, entry->range);
+        const std::optional<std::uint64_t> size = text::ParseInRange(item.value, entry->range);
         if (!size)
-            return ItemError(item.text, "not a size from " + RangeText(entry->range));
+            return ItemError(item.text, "not a size from " + text::RangeText(entry->range));
         return TakeOnce(item, entry->key, [&] {
             m_settings.*entry->field = static_cast<std::uint32_t>(*size);
             if (entry->field == &EmulatorSettings::startOffset)
@@ -271,9 +273,9 @@ private:
 
     std::string ApplyKey(const GamepadItem& item, const MillisecondsKey* entry)
     {
-        const std::optional<double> milliseconds = ParseInRange(item.value, entry->range);
+        const std::optional<double> milliseconds = text::ParseInRange(item.value, entry->range);
         if (!milliseconds)
-            return ItemError(item.text, "not a number of milliseconds from " + RangeText(entry->range));
+            return ItemError(item.text, "not a number of milliseconds from " + text::RangeText(entry->range));
         return TakeOnce(item, entry->key, [&] { m_settings.*entry->field = *milliseconds; });
     }
 
@@ -287,18 +289,18 @@ private:
                                           [name](const CommandName& known) { return known.name == name; });
         if (command == COMMAND_NAMES.end())
             return ItemError(item.text, "unknown command " + Quoted(name) + " (known: " + KnownCommands() + ")");
-        const std::optional<std::uint64_t> frame = ParseInRange(Trim(item.value.substr(at + 1)), FRAME_RANGE);
+        const std::optional<std::uint64_t> frame = text::ParseInRange(Trim(item.value.substr(at + 1)), FRAME_RANGE);
         if (!frame)
-            return ItemError(item.text, "frame number is not a number from " + RangeText(FRAME_RANGE));
+            return ItemError(item.text, "frame number is not a number from " + text::RangeText(FRAME_RANGE));
         m_settings.faults.push_back(CommandFault{entry->kind, command->command, static_cast<std::uint32_t>(*frame)});
         return {};
     }
 
     std::string ApplyKey(const GamepadItem& item, BitflipKey)
     {
-        const std::optional<std::uint64_t> offset = ParseInRange(item.value, BITFLIP_RANGE);
+        const std::optional<std::uint64_t> offset = text::ParseInRange(item.value, BITFLIP_RANGE);
         if (!offset)
-            return ItemError(item.text, "not a flash offset from " + RangeText(BITFLIP_RANGE));
+            return ItemError(item.text, "not a flash offset from " + text::RangeText(BITFLIP_RANGE));
         m_settings.bitflips.push_back(static_cast<std::uint32_t>(*offset));
         m_bitflipItems.push_back(item.text);
         return {};
@@ -397,9 +399,9 @@ private:
         const bool isPath = std::holds_alternative<PlugWhenKey>(*gamepadKey);
         GamepadItem entry{item, *gamepadKey, value, std::nullopt};
         if (const std::size_t at = SelectorAt(value, *gamepadKey); at != std::string_view::npos) {
-            const std::optional<std::uint64_t> gamepad = ParseInRange(Trim(value.substr(at + 1)), GAMEPAD_RANGE);
+            const std::optional<std::uint64_t> gamepad = text::ParseInRange(Trim(value.substr(at + 1)), GAMEPAD_RANGE);
             if (!gamepad)
-                return ItemError(item, "gamepad is not a number from " + RangeText(GAMEPAD_RANGE) +
+                return ItemError(item, "gamepad is not a number from " + text::RangeText(GAMEPAD_RANGE) +
                                            (isPath ? "; " + std::string(PATH_RULE) : ""));
             entry.value = Trim(value.substr(0, at));
             entry.gamepad = static_cast<std::uint32_t>(*gamepad);
@@ -416,9 +418,9 @@ private:
             return ItemError(item, std::string(COUNT_KEY) + " given more than once");
         if (value.find(GAMEPAD_SELECTOR) != std::string_view::npos)
             return ItemError(item, "count is the whole bus's, not one gamepad's");
-        const std::optional<std::uint64_t> count = ParseInRange(value, GAMEPAD_RANGE);
+        const std::optional<std::uint64_t> count = text::ParseInRange(value, GAMEPAD_RANGE);
         if (!count)
-            return ItemError(item, "not a number of gamepads from " + RangeText(GAMEPAD_RANGE));
+            return ItemError(item, "not a number of gamepads from " + text::RangeText(GAMEPAD_RANGE));
         m_count = static_cast<std::uint32_t>(*count);
         m_countItem = item;
         return {};
@@ -480,21 +482,24 @@ std::string EmulatorSettingsHelp()
     help << "Emulated gamepad settings: comma-separated key=value items,\n"
          << "e.g. \"flash=512K,write-ms=0.2,drop=write@3\".\n";
     line(COUNT_KEY, "N",
-         ranged("gamepads on the emulated bus", RangeText(GAMEPAD_RANGE),
-                NumberText(DEFAULT_COUNT, GAMEPAD_RANGE.form)));
+         ranged("gamepads on the emulated bus", text::RangeText(GAMEPAD_RANGE),
+                text::NumberText(DEFAULT_COUNT, GAMEPAD_RANGE.form)));
     line(MODEL_KEY, "N",
-         ranged("model code the device reports", RangeText(MODEL_RANGE), NumberText(defaults.model, MODEL_RANGE.form)));
+         ranged("model code the device reports", text::RangeText(MODEL_RANGE),
+                text::NumberText(defaults.model, MODEL_RANGE.form)));
     for (const SizeKey& entry : SIZE_KEYS)
         line(entry.key, "SIZE",
-             ranged(entry.help, RangeText(entry.range), NumberText(defaults.*entry.field, entry.range.form)));
+             ranged(entry.help, text::RangeText(entry.range),
+                    text::NumberText(defaults.*entry.field, entry.range.form)));
     for (const MillisecondsKey& entry : MILLISECONDS_KEYS)
-        line(entry.key, "MS", ranged(entry.help, RangeText(entry.range), DecimalText(defaults.*entry.field)));
+        line(entry.key, "MS",
+             ranged(entry.help, text::RangeText(entry.range), text::DecimalText(defaults.*entry.field)));
     line(PLUG_WHEN_KEY, "PATH", "connect the gamepad once PATH exists, plug-after-ms from then on");
     for (const FaultKey& entry : FAULT_KEYS)
         line(entry.key, "CMD@N", entry.help);
-    line(BITFLIP_KEY, "OFFSET", "a byte that reads back with bit 0 flipped, " + RangeText(BITFLIP_RANGE));
+    line(BITFLIP_KEY, "OFFSET", "a byte that reads back with bit 0 flipped, " + text::RangeText(BITFLIP_RANGE));
     line(ACCESS_KEY, "denied", "the system does not let the updater open the gamepad");
-    help << "CMD: " << KnownCommands() << "; N from " << RangeText(FRAME_RANGE) << ".\n"
+    help << "CMD: " << KnownCommands() << "; N from " << text::RangeText(FRAME_RANGE) << ".\n"
          << "Faults and bit flips may repeat; a bit flip lies inside the flash, and\n"
          << "start + flash within 4 GiB. Numbers are decimal or 0x hex; SIZE takes an\n"
          << "optional K or M suffix (KiB, MiB); MS is a decimal such as 0.5;\n"

@@ -40,3 +40,8 @@ std::string FirmwareVersionText(const zr_firmware_header& header)
         std::snprintf(text, sizeof text, "v%.2f", header.version / 100.0);
     return text;
 }
+
+bool IsSampleImage(const zr_firmware_header& header)
+{
+    return std::equal(SAMPLE_IMAGE_MARK.begin(), SAMPLE_IMAGE_MARK.end(), header.reserved2.begin());
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr std::size_t FIRMWARE_HEADER_SIZE = 28;
 // The model code every image this updater writes must carry.
@@ -29,6 +30,13 @@ struct zr_firmware_header {
     static zr_firmware_header Parse(const std::array<std::uint8_t, FIRMWARE_HEADER_SIZE>& bytes);
     std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> Encode() const;
 };
+
+// Sample images carry this in the header's reserved2 bytes, so that the
+// updater can refuse to write one to a real gamepad.
+inline constexpr std::string_view SAMPLE_IMAGE_MARK = "KORVANSAMPLE";
+static_assert(SAMPLE_IMAGE_MARK.size() == sizeof zr_firmware_header{}.reserved2);
+
+bool IsSampleImage(const zr_firmware_header& header);
 
 // File offset of the image byte that lands at `flashOffset` when the gamepad
 // leaves the first `startOffset` image bytes untouched. 64-bit: never wraps.

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include "emulator/PlugGamepad.h"
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
 SampleImageFile::SampleImageFile(std::uint32_t imageBytes)
     : m_path(std::filesystem::temp_directory_path() /
              ("korvan-bench-" + std::to_string(::getpid()) + "-" + std::to_string(imageBytes) + ".dat"))
 {
-    const auto bytes = emulator::MakeSampleImage({.imageBytes = imageBytes});
+    const auto bytes = MakeSampleImage({.imageBytes = imageBytes});
     std::ofstream(m_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

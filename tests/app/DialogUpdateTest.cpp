@@ -8,13 +8,13 @@
 #include "TempFile.h"
 #include "app/CUpdateApp.h"
 #include "app/UiText.h"
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
 namespace {
 
 std::vector<std::uint8_t> Image(std::uint32_t bytes, std::uint32_t pid = 0x1C41)
 {
-    return emulator::MakeSampleImage({.imageBytes = bytes, .pid = pid});
+    return MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }
 
 std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)

@@ -14,8 +14,8 @@
 #include "TempFile.h"
 #include "cli/Json.h"
 #include "cli/UpdateMessages.h"
-#include "emulator/SampleImage.h"
 #include "platform/sys/Utf8Path.h"
+#include "update/SampleImage.h"
 
 namespace cli {
 namespace {

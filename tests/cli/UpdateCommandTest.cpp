@@ -9,8 +9,8 @@
 #include "SampleImageBytes.h"
 #include "TempFile.h"
 #include "TextContains.h"
-#include "emulator/SampleImage.h"
 #include "update/FirmwareHeader.h"
+#include "update/SampleImage.h"
 
 namespace cli {
 namespace {
@@ -163,7 +163,7 @@ TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
 
 TEST(InfoAndListCommands, DescribeImagesAndGamepads)
 {
-    TempFile image(emulator::MakeSampleImage({.imageBytes = 100, .pid = 0x1C41, .version = 216, .beta = 0x1A}));
+    TempFile image(MakeSampleImage({.imageBytes = 100, .pid = 0x1C41, .version = 216, .beta = 0x1A}));
     const CommandRun info = RunKorvanFlash({"info", image.Path().string()});
     EXPECT_EQ(info.status, ExitStatus::Updated);
     EXPECT_TRUE(Contains(info.out, "Version:     v2.16 beta1a"));

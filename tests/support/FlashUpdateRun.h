@@ -9,8 +9,8 @@
 
 #include "SimulatedGamepad.h"
 #include "TempFile.h"
-#include "emulator/SampleImage.h"
 #include "update/FlashUpdate.h"
+#include "update/SampleImage.h"
 
 class RecordingObserver final : public UpdateObserver {
 public:
@@ -54,7 +54,7 @@ inline Outcome RunUpdate(SimulatedGamepad& pad, const std::vector<std::uint8_t>&
 inline std::vector<std::uint8_t> Image(std::uint32_t imageBytes, std::uint32_t trailingBytes = 0,
                                        std::uint32_t pid = TARGET_GAMEPAD_TYPE)
 {
-    return emulator::MakeSampleImage({.imageBytes = imageBytes, .pid = pid, .trailingBytes = trailingBytes});
+    return MakeSampleImage({.imageBytes = imageBytes, .pid = pid, .trailingBytes = trailingBytes});
 }
 
 inline std::vector<std::uint32_t> RegionsQueried(const emulator::GamepadEmulator& gamepad)

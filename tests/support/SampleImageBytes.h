@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
 inline std::vector<std::uint8_t> Sample(std::uint32_t bytes = 16 * 1024, std::uint32_t pid = 0x1C41)
 {
-    return emulator::MakeSampleImage({.imageBytes = bytes, .pid = pid});
+    return MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
 inline std::vector<std::uint8_t> ShippedImage(std::uint32_t imageBytes)
 {
-    auto bytes = emulator::MakeSampleImage({.imageBytes = imageBytes});
+    auto bytes = MakeSampleImage({.imageBytes = imageBytes});
     std::fill(bytes.begin() + 16, bytes.begin() + FIRMWARE_HEADER_SIZE, 0);
     return bytes;
 }

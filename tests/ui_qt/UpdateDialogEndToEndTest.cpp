@@ -19,8 +19,8 @@
 #include "app/CUpdateDlg.h"
 #include "app/UiText.h"
 #include "emulator/PlugGamepad.h"
-#include "emulator/SampleImage.h"
 #include "platform/ui/qt/DisplayText.h"
+#include "update/SampleImage.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST_F(UpdateDialogEndToEndTest, WithoutTheGamepadTheButtonIsDisabledAndNoResult
 TEST_F(UpdateDialogEndToEndTest, AnUpdateInEnglishFillsTheBarThenShowsTheMessageThenTheLabel)
 {
     const auto gamepad = PlugGamepad();
-    const auto bytes = emulator::MakeSampleImage({.imageBytes = 64 * 1024});
+    const auto bytes = MakeSampleImage({.imageBytes = 64 * 1024});
     const TempFile image(bytes);
     bool progressSaved = false;
     bool successSaved = false;
@@ -170,7 +170,7 @@ TEST_F(UpdateDialogEndToEndTest, AnUpdateInEnglishFillsTheBarThenShowsTheMessage
 TEST_F(UpdateDialogEndToEndTest, ClosingIsRefusedWhileTheUpdateRunsAndWorksAfterIt)
 {
     PlugGamepad();
-    const TempFile image(emulator::MakeSampleImage({.imageBytes = 64 * 1024}));
+    const TempFile image(MakeSampleImage({.imageBytes = 64 * 1024}));
     bool tried = false;
     bool openWhileUpdating = false;
     bool closedAfterUpdate = false;

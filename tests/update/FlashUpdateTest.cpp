@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "FlashUpdateRun.h"
-#include "emulator/SampleImage.h"
 #include "update/Crc16.h"
 #include "update/FlashUpdate.h"
+#include "update/SampleImage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "SpawnedProgram.h"
 #include "TempFile.h"
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
 // A bound on every wait, so that a broken program fails the test instead of
 // hanging it; never reached when all is well.
@@ -27,7 +27,7 @@ inline constexpr char SLOW_WRITE[] = "--simulate=write-ms=2";
 
 inline TempFile Sample(std::uint32_t imageBytes)
 {
-    return TempFile(emulator::MakeSampleImage({.imageBytes = imageBytes}));
+    return TempFile(MakeSampleImage({.imageBytes = imageBytes}));
 }
 
 inline TempFile LargeSample()

@@ -4,9 +4,8 @@
 
 #include <zlib.h>
 
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
-namespace emulator {
 namespace {
 
 std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
@@ -44,4 +43,3 @@ TEST(SampleImage, StreamedInBlocksOfAnySizeItIsTheWholeImage)
 }
 
 } // namespace
-} // namespace emulator

@@ -1,8 +1,6 @@
-#include "emulator/SampleImage.h"
+#include "update/SampleImage.h"
 
 #include <algorithm>
-
-namespace emulator {
 
 namespace {
 
@@ -13,7 +11,6 @@ std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> SampleHeader(const SampleImageOpt
     header.beta = options.beta;
     header.fileContent = options.imageBytes;
     header.pid = options.pid;
-    static_assert(SAMPLE_IMAGE_MARK.size() == sizeof header.reserved2);
     std::copy(SAMPLE_IMAGE_MARK.begin(), SAMPLE_IMAGE_MARK.end(), header.reserved2.begin());
     return header.Encode();
 }
@@ -52,10 +49,3 @@ std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options)
     stream.Next(file);
     return file;
 }
-
-bool IsSampleImage(const zr_firmware_header& header)
-{
-    return std::equal(SAMPLE_IMAGE_MARK.begin(), SAMPLE_IMAGE_MARK.end(), header.reserved2.begin());
-}
-
-} // namespace emulator

@@ -1,17 +1,14 @@
 #pragma once
-// Synthetic firmware images for the emulated gamepad: a valid header and
+// Synthetic firmware images: a valid header marked as a sample and
 // pseudo-random image bytes of our own, for demonstrations, tests and
 // benchmarks.
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "update/FirmwareHeader.h"
-
-namespace emulator {
 
 struct SampleImageOptions {
     std::uint32_t imageBytes = 64 * 1024;
@@ -21,10 +18,6 @@ struct SampleImageOptions {
     std::uint32_t trailingBytes = 0; // bytes behind the image that are not part of it
     std::uint32_t seed = 1;
 };
-
-// Sample images carry this in the header's reserved2 bytes, so that the
-// updater can refuse to write one to a real gamepad.
-inline constexpr std::string_view SAMPLE_IMAGE_MARK = "KORVANSAMPLE";
 
 // The file's bytes front to back, a block at a time, so that a large image
 // need not be held in memory.
@@ -45,7 +38,3 @@ private:
 
 // The whole file: header, image, trailing bytes.
 std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options);
-
-bool IsSampleImage(const zr_firmware_header& header);
-
-} // namespace emulator

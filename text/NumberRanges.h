@@ -1,5 +1,6 @@
 #pragma once
-// The value forms the emulator's settings text uses. Numbers too large for
+// Numbers as options and settings texts write them, and the ranges they must
+// lie in, shown the way help texts and errors show them. Numbers too large for
 // 64 bits come back as UINT64_MAX, so that a caller's range check reports
 // them as too large rather than as malformed.
 
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace emulator {
+namespace text {
 
 // Decimal, or hexadecimal after "0x".
 inline std::optional<std::uint64_t> ParseUnsigned(std::string_view text)
@@ -68,7 +69,7 @@ inline std::optional<double> ParseDecimal(std::string_view text)
     return value;
 }
 
-// The values a number setting takes, bounds included. The form says how the
+// The values a number takes, bounds included. The form says how the
 // value is written (a size takes a K or M suffix) and how the bounds are shown.
 enum class NumberForm { Decimal, Hex, Size };
 
@@ -137,4 +138,4 @@ inline std::optional<double> ParseInRange(std::string_view text, const DecimalRa
     return value;
 }
 
-} // namespace emulator
+} // namespace text
