@@ -113,7 +113,7 @@ void CUpdateDlg::ProbeDevice()
         return;
     if (!g_bTargetModel)
         return;
-    for (int query = 0; query < PROBE_QUERIES; ++query) {
+    for (int query = 0; query < MODEL_QUERIES; ++query) {
         std::array<std::uint8_t, 2> answer{};
         if (m_protocol.ReadDeviceInfo(answer.data(), answer.size()) && IsAcceptedModelCode(LoadLe16(answer.data())))
             g_pUpdateButton->EnableWindow(true);

@@ -22,9 +22,6 @@ struct UpdateDialogServices {
     UpdateProtocol::SleepFunction sleep = UpdateProtocol::DefaultSleep;
 };
 
-// Queries the probe makes, whatever the first answer is.
-inline constexpr int PROBE_QUERIES = 10;
-
 class CUpdateDlg final : public platform::ui::DialogHandlers {
 public:
     explicit CUpdateDlg(const UpdateDialogServices& services);

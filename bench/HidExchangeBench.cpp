@@ -58,7 +58,7 @@ void BM_ReadDeviceInfo_HidrawBackendOverFuse(benchmark::State& state)
     }
     const FuseHidNodeStart started =
         FuseHidNode::Start(std::make_shared<emulator::GamepadEmulator>(emulator::EmulatorSettings{}),
-                           {emulator::GAMEPAD_VENDOR_ID, emulator::GAMEPAD_PRODUCT_ID});
+                           {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
     if (!started.node) {
         state.SkipWithError(started.error.c_str());
         return;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "update/FirmwareHeader.h"
+
 namespace cli {
 
 enum class Command { Help, Version, List, Info, Update, Sample };
@@ -25,7 +27,7 @@ struct Options {
     bool verbose = false;
     std::optional<std::string> traceFile;
     std::uint32_t sampleBytes = 256 * 1024;
-    std::uint32_t sampleModel = 0x1C41;
+    std::uint32_t sampleModel = TARGET_GAMEPAD_TYPE;
     bool force = false; // sample: overwrite an existing FILE
 
     // Several gamepads are updated at once, each on its own thread.

@@ -163,7 +163,7 @@ FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, 
         return Failure(ExitStatus::NoGamepad,
                        "The gamepad at " + found.path + " went away while it was opened. " + NO_GAMEPAD_HINT);
     }
-    const auto model = QueryModelCode(protocol, MODEL_QUERY_ATTEMPTS);
+    const auto model = QueryModelCode(protocol, MODEL_QUERIES);
     if (!model)
         return Failure(ExitStatus::DeviceFailed,
                        "The gamepad at " + found.path +
@@ -207,7 +207,7 @@ std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
         GamepadListing listing{candidate.path, std::nullopt, false};
         if (hid.SelectDevice(candidate.path)) {
             if (hid.OpenDevice())
-                listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERY_ATTEMPTS);
+                listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERIES);
         } else if (IsDeniedGamepad(connection.Backend(), candidate)) {
             listing.permissionDenied = true;
         } else {

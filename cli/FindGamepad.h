@@ -15,8 +15,6 @@
 
 namespace cli {
 
-inline constexpr int MODEL_QUERY_ATTEMPTS = 10;
-
 struct FoundGamepad {
     ExitStatus status = ExitStatus::Updated; // Updated: found, open and answering
     std::string message;                     // one line otherwise

@@ -39,7 +39,7 @@ inline constexpr std::uint32_t MAX_FLASH_BYTES = MAX_FIRMWARE_BYTES;
 inline constexpr std::uint32_t MAX_EMULATED_GAMEPADS = 16;
 
 struct EmulatorSettings {
-    std::uint16_t model = 0x1C41;
+    std::uint16_t model = static_cast<std::uint16_t>(TARGET_GAMEPAD_TYPE);
     std::uint32_t startOffset = 0;
     std::uint32_t blockSize = 4096;
     std::uint32_t flashSize = 1u << 20;

@@ -10,11 +10,10 @@
 #include "emulator/EmulatorSettings.h"
 #include "emulator/GamepadEmulator.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
+#include "update/GamepadIds.h"
 
 namespace emulator {
 
-inline constexpr std::uint16_t GAMEPAD_VENDOR_ID = 0x4E51;
-inline constexpr std::uint16_t GAMEPAD_PRODUCT_ID = 0x0B73;
 inline constexpr char DEFAULT_GAMEPAD_PATH[] = "emulated/korvan-gamepad";
 
 // Plugs a gamepad with these settings into the backend and returns it for

@@ -15,9 +15,7 @@
 
 #include "platform/hid/HidBackend.h"
 #include "platform/sys/DebugOutput.h"
-
-inline constexpr std::uint16_t TARGET_VENDOR_ID = 0x4E51;
-inline constexpr std::uint16_t TARGET_PRODUCT_ID = 0x0B73;
+#include "update/GamepadIds.h"
 
 // Results of GamepadChannel::ReadReport.
 inline constexpr std::uint32_t READ_REPORT_OK = 0;

@@ -38,7 +38,7 @@ TEST(PlugGamepad, ShowsUpWithTheGamepadsIdsAndAnswers)
     const auto interfaces = backend.ListInterfaces();
     ASSERT_EQ(interfaces.size(), 1u);
     EXPECT_EQ(interfaces.front().path, DEFAULT_GAMEPAD_PATH);
-    EXPECT_EQ(interfaces.front().knownIds, (DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID}));
+    EXPECT_EQ(interfaces.front().knownIds, (DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}));
     EXPECT_EQ(gamepad->Settings().model, 0x2A01);
 
     auto opened = backend.Open(DEFAULT_GAMEPAD_PATH, Access::ReadWrite);
@@ -102,7 +102,7 @@ TEST(PlugGamepads, PutsGamepadOneAtTheDefaultPathAndGamepadKAtItsNumberedPathInO
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(EmulatedGamepadPath(i + 1), paths[i]);
         EXPECT_EQ(interfaces[i].path, paths[i]);
-        EXPECT_EQ(interfaces[i].knownIds, (DeviceIds{GAMEPAD_VENDOR_ID, GAMEPAD_PRODUCT_ID}));
+        EXPECT_EQ(interfaces[i].knownIds, (DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}));
     }
 }
 

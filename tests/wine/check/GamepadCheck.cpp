@@ -48,7 +48,7 @@ namespace {
 
 constexpr std::chrono::seconds AWAIT_PATIENCE{20};
 constexpr std::chrono::milliseconds LIST_INTERVAL{50};
-constexpr int MODEL_QUERIES = 25; // 200 ms each at most
+constexpr int CHECK_QUERIES = 25; // 200 ms each at most
 constexpr std::uint8_t UNTOUCHED = 0xA5;
 // An update of a few kilobytes through Wine's HID stack on a loaded machine.
 constexpr std::chrono::seconds UPDATE_PATIENCE{120};
@@ -89,7 +89,7 @@ int Await(int count)
         std::printf("the gamepad is listed but does not open\n");
         return 1;
     }
-    const auto model = QueryModelCode(channel.protocol, MODEL_QUERIES);
+    const auto model = QueryModelCode(channel.protocol, CHECK_QUERIES);
     if (!model) {
         std::printf("the gamepad at %s does not answer\n", channel.hid.DevicePath().c_str());
         return 1;
