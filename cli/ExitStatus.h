@@ -4,7 +4,7 @@
 namespace cli {
 
 enum class ExitStatus : int {
-    Updated = 0,
+    Success = 0,      // done as asked: every gamepad updated, listed or asked, the sample written
     DeviceFailed = 1, // the update failed on the gamepad
     Usage = 2,
     FileUnreadable = 3, // missing, unreadable or malformed image file

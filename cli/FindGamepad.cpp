@@ -180,7 +180,7 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
 {
     const FoundGamepad found =
         WaitWhileMissing<FoundGamepad>(connection, options, interrupted, [&] { return Select(connection, options); });
-    if (found.status != ExitStatus::Updated)
+    if (found.status != ExitStatus::Success)
         return found;
     return OpenSelectedGamepad(connection.Hid(), connection.Protocol(), connection.Backend());
 }

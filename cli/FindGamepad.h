@@ -16,7 +16,7 @@
 namespace cli {
 
 struct FoundGamepad {
-    ExitStatus status = ExitStatus::Updated; // Updated: found, open and answering
+    ExitStatus status = ExitStatus::Success; // Success: found, open and answering
     std::string message;                     // one line otherwise
     std::string path;
     std::uint16_t model = 0;
@@ -37,7 +37,7 @@ FoundGamepad SelectGamepadAt(GamepadChannel& hid, platform::hid::HidBackend& bac
 FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, platform::hid::HidBackend& backend);
 
 struct FoundGamepads {
-    ExitStatus status = ExitStatus::Updated; // Updated: there are gamepads to update
+    ExitStatus status = ExitStatus::Success; // Success: there are gamepads to update
     std::string message;                     // one line otherwise
     std::vector<std::string> paths;          // to update, in the system's order
     std::vector<std::string> denied;         // the gamepad's IDs, but not ours to open

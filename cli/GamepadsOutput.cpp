@@ -17,7 +17,7 @@ namespace {
 std::size_t UpdatedCount(const std::vector<GamepadOutcome>& outcomes)
 {
     return static_cast<std::size_t>(std::count_if(outcomes.begin(), outcomes.end(), [](const GamepadOutcome& o) {
-        return o.status == ExitStatus::Updated;
+        return o.status == ExitStatus::Success;
     }));
 }
 
@@ -183,7 +183,7 @@ public:
         PrintSummary(m_out, outcomes);
         // The failures once more where errors go, for a log of them.
         for (const GamepadOutcome& outcome : outcomes)
-            if (outcome.status != ExitStatus::Updated)
+            if (outcome.status != ExitStatus::Success)
                 PrintLine(m_err, ErrorLine(outcome.path + ": " + outcome.message));
     }
 

@@ -19,7 +19,7 @@ namespace cli {
 // How the update of one of several gamepads ended.
 struct GamepadOutcome {
     std::string path;
-    ExitStatus status = ExitStatus::Updated;
+    ExitStatus status = ExitStatus::Success;
     std::string message; // one line
 };
 

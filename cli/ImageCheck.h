@@ -13,14 +13,14 @@
 namespace cli {
 
 struct ImageCheck {
-    ExitStatus status = ExitStatus::Updated; // Updated: usable
+    ExitStatus status = ExitStatus::Success; // Success: usable
     std::string problem;                     // one line when not usable
     bool headerRead = false;
     zr_firmware_header header;
     std::uint64_t fileBytes = 0;
     bool sample = false; // a synthetic image for the emulated gamepad
 
-    bool Usable() const { return status == ExitStatus::Updated; }
+    bool Usable() const { return status == ExitStatus::Success; }
 };
 
 // Opens `file` (a UTF-8 path) into `image` and checks it: readable, a whole header, this

@@ -46,7 +46,7 @@ ExitStatus RunList(const Options& options, const Console& console)
         std::fprintf(console.err, "korvan-flash: %s\n", NO_GAMEPAD_HINT);
         return ExitStatus::NoGamepad;
     }
-    return ExitStatus::Updated;
+    return ExitStatus::Success;
 }
 
 } // namespace cli

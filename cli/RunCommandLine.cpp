@@ -20,10 +20,10 @@ ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Conso
     switch (options.command) {
     case Command::Help:
         std::fputs(HelpText(options.helpFor).c_str(), console.out);
-        return ExitStatus::Updated;
+        return ExitStatus::Success;
     case Command::Version:
         std::fputs(VersionText().c_str(), console.out);
-        return ExitStatus::Updated;
+        return ExitStatus::Success;
     case Command::List:
         return RunList(options, console);
     case Command::Info:

@@ -68,7 +68,7 @@ ExitStatus RunSample(const Options& options, const Console& console)
     }
     std::fprintf(console.out, "Wrote %s: a synthetic %u-byte image for --simulate.\n", name.c_str(),
                  static_cast<unsigned>(options.sampleBytes));
-    return ExitStatus::Updated;
+    return ExitStatus::Success;
 }
 
 } // namespace cli

@@ -54,7 +54,7 @@ int Severity(ExitStatus status)
 
 ExitStatus WorstOf(const std::vector<GamepadOutcome>& outcomes)
 {
-    ExitStatus worst = ExitStatus::Updated;
+    ExitStatus worst = ExitStatus::Success;
     for (const GamepadOutcome& outcome : outcomes)
         if (Severity(outcome.status) > Severity(worst))
             worst = outcome.status;
@@ -70,9 +70,9 @@ GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::stri
     GamepadChannel channel(connection.Backend(), connection.Debug());
     UpdateProtocol protocol(channel, connection.ProtocolSleep());
     FoundGamepad found = SelectGamepadAt(channel, connection.Backend(), path);
-    if (found.status == ExitStatus::Updated)
+    if (found.status == ExitStatus::Success)
         found = OpenSelectedGamepad(channel, protocol, connection.Backend());
-    if (found.status != ExitStatus::Updated) {
+    if (found.status != ExitStatus::Success) {
         output.Error(found.status, found.message);
         return {path, found.status, found.message};
     }
@@ -88,7 +88,7 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
                          GamepadConnection& connection, const FirmwareFile& image, const ImageCheck& check)
 {
     const FoundGamepads found = FindGamepads(connection, options, console.interrupted);
-    if (found.status != ExitStatus::Updated) {
+    if (found.status != ExitStatus::Success) {
         output.Error(found.status, found.message);
         return found.status;
     }
@@ -144,7 +144,7 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
         return UpdateSeveral(options, console, *output, *connection, image, check);
 
     const FoundGamepad gamepad = FindGamepad(*connection, options, console.interrupted);
-    if (gamepad.status != ExitStatus::Updated) {
+    if (gamepad.status != ExitStatus::Success) {
         output->Error(gamepad.status, gamepad.message);
         return gamepad.status;
     }

@@ -148,7 +148,7 @@ std::string Mismatch(const UpdateReport& report)
 }
 
 constexpr std::array PROBLEMS{
-    ProblemRow{UpdateProblem::None, "none", ExitStatus::Updated,
+    ProblemRow{UpdateProblem::None, "none", ExitStatus::Success,
                [](const UpdateReport&) {
                    return std::string("Updated successfully. The gamepad restarts with its new firmware.");
                }},

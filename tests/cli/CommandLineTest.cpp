@@ -97,7 +97,7 @@ TEST(CommandLine, ShortOptionsStandForQuietAndVerbose)
 TEST(CommandLine, VersionPrintsTheProjectsVersion)
 {
     const CommandRun run = RunKorvanFlash({"--version"});
-    EXPECT_EQ(run.status, ExitStatus::Updated);
+    EXPECT_EQ(run.status, ExitStatus::Success);
     EXPECT_EQ(run.out, "korvan-flash " KORVAN_VERSION "\n");
     EXPECT_TRUE(run.err.empty());
 }

@@ -230,7 +230,7 @@ TEST(JsonOutput, InfoOnAFileWhoseNameIsNotUtf8PrintsValidJson)
     std::filesystem::copy_file(image.Path(), odd);
     const CommandRun run = RunKorvanFlash({"info", odd.string(), "--json"});
     std::filesystem::remove(odd);
-    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     const nlohmann::json parsed = nlohmann::json::parse(run.out, nullptr, false);
     ASSERT_FALSE(parsed.is_discarded()) << run.out;
     EXPECT_EQ(parsed["file"], image.Path().string() + "-\xef\xbf\xbd.dat");

@@ -30,7 +30,7 @@ TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnSt
     };
     const std::string file = image.Path().string();
     const Case cases[] = {
-        {"", {}, ExitStatus::Updated},
+        {"", {}, ExitStatus::Success},
         {"unplug=write@5", {"--json"}, ExitStatus::DeviceFailed},
     };
     for (const Case& c : cases) {
@@ -45,7 +45,7 @@ TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnSt
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(RunCommandLine(arguments, console), c.status);
         const emulator::GamepadEmulator& gamepad = *bus.gamepads.front();
-        if (c.status == ExitStatus::Updated) {
+        if (c.status == ExitStatus::Success) {
             ExpectFlashHoldsImage(gamepad, bytes);
             EXPECT_TRUE(gamepad.HasLeft()) << "told to end the update";
         } else {

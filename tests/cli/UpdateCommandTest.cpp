@@ -19,7 +19,7 @@ TEST(UpdateCommand, UpdatesTheEmulatedGamepad)
 {
     TempFile image(Sample());
     const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate"});
-    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_TRUE(Contains(run.out, "Gamepad at emulated/korvan-gamepad, model 0x1C41."));
     EXPECT_TRUE(Contains(run.out, "Written 100%"));
     EXPECT_TRUE(Contains(run.out, "Updated successfully."));
@@ -47,7 +47,7 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
          "0x0000B8 (chunk 5). Reconnect"},
         {"refuse-only=layout@1", ExitStatus::DeviceFailed,
          "The gamepad answered with a report of reply type 1 to the request for the flash layout."},
-        {"refuse=write@5", ExitStatus::Updated, ""},
+        {"refuse=write@5", ExitStatus::Success, ""},
         {"drop=erase@3", ExitStatus::DeviceFailed,
          "The gamepad did not acknowledge erasing the block at flash offset 0x002000; then verification failed: "
          "the region at flash offset 0x002000"},
@@ -60,7 +60,7 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
         {"model=0x1C44", ExitStatus::NoGamepad, "reports model 0x1C44, which this updater does not support"},
         {"access=denied", ExitStatus::NoPermission, "cannot be opened: permission denied"},
         {"plug-after-ms=86400000", ExitStatus::NoGamepad, "No gamepad in update mode found. Switch the gamepad off"},
-        {"late=write@3", ExitStatus::Updated, ""},
+        {"late=write@3", ExitStatus::Success, ""},
     };
     TempFile image(Sample());
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
             RunKorvanFlash({"update", image.Path().string(), std::string("--simulate=") + c.settings});
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == ExitStatus::Updated ? 0 : 1)
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == ExitStatus::Success ? 0 : 1)
             << "one line per error";
     }
 }
@@ -93,7 +93,7 @@ TEST(UpdateCommand, WaitsForAGamepadConnectedLater)
     TempFile image(Sample());
     const CommandRun run =
         RunKorvanFlash({"update", image.Path().string(), "--simulate=plug-after-ms=100", "--wait=30", "--quiet"});
-    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_EQ(run.out, "") << "quiet";
 }
 
@@ -165,7 +165,7 @@ TEST(InfoAndListCommands, DescribeImagesAndGamepads)
 {
     TempFile image(MakeSampleImage({.imageBytes = 100, .pid = 0x1C41, .version = 216, .beta = 0x1A}));
     const CommandRun info = RunKorvanFlash({"info", image.Path().string()});
-    EXPECT_EQ(info.status, ExitStatus::Updated);
+    EXPECT_EQ(info.status, ExitStatus::Success);
     EXPECT_TRUE(Contains(info.out, "Version:     v2.16 beta1a"));
     EXPECT_TRUE(Contains(info.out, "Verdict:     accepted by this updater"));
     TempFile other(Sample(100, 0x1C42));
@@ -175,7 +175,7 @@ TEST(InfoAndListCommands, DescribeImagesAndGamepads)
     EXPECT_TRUE(Contains(refused.out, "\"accepted\":false"));
 
     const CommandRun list = RunKorvanFlash({"list", "--simulate=model=0x1C43"});
-    EXPECT_EQ(list.status, ExitStatus::Updated);
+    EXPECT_EQ(list.status, ExitStatus::Success);
     EXPECT_EQ(list.out, "emulated/korvan-gamepad  model 0x1C43\n");
     const CommandRun none = RunKorvanFlash({"list", "--simulate=plug-after-ms=60000"});
     EXPECT_EQ(none.status, ExitStatus::NoGamepad);

@@ -54,7 +54,7 @@ TEST(UpdateSeveralGamepads, TheExitStatusIsTheWorstOutcome)
         ExitStatus status;
     };
     const Case cases[] = {
-        {"count=3", ExitStatus::Updated},
+        {"count=3", ExitStatus::Success},
         {"count=3,access=denied@3", ExitStatus::NoPermission},
         {"count=3,model=0x1111@2", ExitStatus::NoGamepad},
         {"count=3,access=denied@3,mute=crc@1@1", ExitStatus::DeviceFailed},
@@ -83,7 +83,7 @@ TEST(UpdateSeveralGamepads, CountWaitsForThatManyAndRefusesFewer)
     TempFile image(Image());
     const CommandRun waited = RunKorvanFlash(
         {"update", image.Path().string(), "--all", "--count=2", "--wait=30", "--simulate=count=2,plug-after-ms=300@2"});
-    EXPECT_EQ(waited.status, ExitStatus::Updated) << waited.err;
+    EXPECT_EQ(waited.status, ExitStatus::Success) << waited.err;
     EXPECT_TRUE(Contains(waited.out, "Waiting for 2 gamepads in update mode..."));
     EXPECT_TRUE(Contains(waited.out, "2 of 2 gamepads updated."));
 

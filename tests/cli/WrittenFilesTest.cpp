@@ -38,7 +38,7 @@ TEST(SampleCommand, WritesTheSameBytesAsTheSampleImageInBlocks)
     const std::string name = target.file.Path().string();
     // Past a block boundary, not a whole number of blocks.
     const CommandRun run = RunKorvanFlash({"sample", name, "--size", "1000001", "--model", "0x1C42"});
-    EXPECT_EQ(run.status, ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_EQ(run.out, "Wrote " + name + ": a synthetic 1000001-byte image for --simulate.\n");
     EXPECT_EQ(Contents(target.file.Path()), MakeSampleImage({.imageBytes = 1'000'001, .pid = 0x1C42}));
 }
@@ -54,7 +54,7 @@ TEST(SampleCommand, KeepsAnExistingFileUnlessForced)
     EXPECT_EQ(Contents(existing.Path()), precious);
 
     const CommandRun forced = RunKorvanFlash({"sample", name, "--size", "1K", "--force"});
-    EXPECT_EQ(forced.status, ExitStatus::Updated) << forced.err;
+    EXPECT_EQ(forced.status, ExitStatus::Success) << forced.err;
     EXPECT_EQ(Contents(existing.Path()), MakeSampleImage({.imageBytes = 1024, .pid = 0x1C41}));
 }
 

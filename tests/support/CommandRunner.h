@@ -11,7 +11,7 @@
 #include "platform/sys/OwnedFile.h"
 
 struct CommandRun {
-    cli::ExitStatus status = cli::ExitStatus::Updated;
+    cli::ExitStatus status = cli::ExitStatus::Success;
     std::string out;
     std::string err;
 };

@@ -133,7 +133,7 @@ TEST_F(KorvanFlashUnderWine, ListFindsTheGamepadAndNoneOfWinesOwnHidDevices)
     ASSERT_FALSE(HasFatalFailure());
 
     const ProgramRun run = Flash({"list"});
-    EXPECT_EQ(run.status, ExitCode(ExitStatus::Updated)) << run.failure << run.err;
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Success)) << run.failure << run.err;
     EXPECT_EQ(LineCount(run.out), 1u) << run.out;
     EXPECT_NE(Lowercase(run.out).find("vid_4e51&pid_0b73"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("model 0x1C41"), std::string::npos) << run.out;
@@ -156,7 +156,7 @@ TEST_F(KorvanFlashUnderWine, UpdateWritesTheImageIntoTheGamepadsFlash)
     TempFile image(bytes);
 
     const ProgramRun run = Flash({"update", WineSession::WindowsPath(image.Path().string())});
-    EXPECT_EQ(run.status, ExitCode(ExitStatus::Updated)) << run.failure << run.out << run.err;
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Success)) << run.failure << run.out << run.err;
     const auto flash = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
     EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
     EXPECT_TRUE(gamepad->Emulator().HasLeft()) << "told to end the update";
@@ -188,7 +188,7 @@ TEST_F(KorvanFlashUnderWine, WaitFindsAGamepadPluggedAfterTheCommandStarted)
     ASSERT_FALSE(HasFatalFailure());
 
     const ProgramRun run = flash->Wait(WineSession::PROGRAM_PATIENCE);
-    EXPECT_EQ(run.status, ExitCode(ExitStatus::Updated)) << run.failure << run.out << run.err;
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Success)) << run.failure << run.out << run.err;
     const auto written = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
 }

@@ -112,7 +112,7 @@ TEST_F(EndToEnd, KorvanFlashUpdatesTheGamepadItFindsThroughHidraw)
     TempFile image(bytes);
 
     const CommandRun run = RunKorvanFlash({"update", image.Path().string()});
-    EXPECT_EQ(run.status, cli::ExitStatus::Updated) << run.err;
+    EXPECT_EQ(run.status, cli::ExitStatus::Success) << run.err;
     EXPECT_NE(run.out.find("Gamepad at /dev/hidraw1, model 0x1C41."), std::string::npos) << run.out;
     const auto flash = gamepad->ReadFlash(0, 10 * 1024);
     EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
