@@ -10,6 +10,8 @@ cmake --build --preset release
 build=build/release
 echo "== host cost of a whole update, per chunk (emulated gamepad, zero device time)"
 "$build/bench/bench_update_host_cost"
+echo "== one search for the gamepad, listed behind other HID interfaces (emulated)"
+"$build/bench/bench_gamepad_search"
 echo "== updates against the USB full-speed model"
 "$build/bench/bench_update_wire"
 echo "== four gamepads updated at once against one (korvan-flash update --all, USB full-speed model)"

@@ -1,0 +1,48 @@
+// One search for the gamepad among other HID interfaces, as the dialog runs
+// it on every device event and the command line before each command: the
+// gamepad is listed last, behind interfaces of other devices (keyboards,
+// mice, headsets) that the system names with their IDs.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "emulator/PlugGamepad.h"
+#include "hid/GamepadChannel.h"
+#include "platform/hid/emulated/EmulatedHidBackend.h"
+#include "platform/sys/DebugOutput.h"
+
+namespace {
+
+void BM_SearchBehindOtherInterfaces(benchmark::State& state)
+{
+    const auto others = static_cast<int>(state.range(0));
+    platform::hid::emulated::EmulatedHidBackend backend;
+    for (int other = 0; other < others; ++other)
+        backend.Plug({"emulated/other-" + std::to_string(other),
+                      {0x046D, static_cast<std::uint16_t>(0xC000 + other)},
+                      true,
+                      true,
+                      nullptr});
+    emulator::PlugGamepad(backend, emulator::EmulatorSettings{});
+    backend.WaitForDeliveries();
+
+    platform::sys::SilentDebugOutput debugOutput;
+    GamepadChannel hid(backend, debugOutput);
+    for (auto _ : state) {
+        if (hid.FindDevice() != 1) {
+            state.SkipWithError("the gamepad was not found");
+            return;
+        }
+    }
+    int opens = 0;
+    for (int other = 0; other < others; ++other)
+        opens += backend.OpenCount("emulated/other-" + std::to_string(other));
+    state.counters["other_opens_per_search"] = static_cast<double>(opens) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_SearchBehindOtherInterfaces)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
