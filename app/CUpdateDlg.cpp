@@ -8,7 +8,6 @@
 #include "app/UiText.h"
 #include "platform/sys/Utf8Path.h"
 #include "res/DialogTemplate.h"
-#include "update/ByteOrder.h"
 #include "update/FlashUpdate.h"
 #include "update/GamepadModel.h"
 
@@ -113,11 +112,9 @@ void CUpdateDlg::ProbeDevice()
         return;
     if (!g_bTargetModel)
         return;
-    for (int query = 0; query < MODEL_QUERIES; ++query) {
-        std::array<std::uint8_t, 2> answer{};
-        if (m_protocol.ReadDeviceInfo(answer.data(), answer.size()) && IsAcceptedModelCode(LoadLe16(answer.data())))
-            g_pUpdateButton->EnableWindow(true);
-    }
+    // A missing or unaccepted answer is one of the queries, and not reported.
+    if (QueryModelCode(m_protocol, MODEL_QUERIES, ModelQueries::All).accepted)
+        g_pUpdateButton->EnableWindow(true);
 }
 
 // The event table's numbers are the system's own device-change codes.

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "emulator/PlugGamepad.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
+#include "update/GamepadChannel.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void BM_SearchBehindOtherInterfaces(benchmark::State& state)
     platform::sys::SilentDebugOutput debugOutput;
     GamepadChannel hid(backend, debugOutput);
     for (auto _ : state) {
-        if (hid.FindDevice() != 1) {
+        if (!hid.Find().Ok()) {
             state.SkipWithError("the gamepad was not found");
             return;
         }

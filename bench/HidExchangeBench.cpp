@@ -11,10 +11,10 @@
 #include "FuseHidNode.h"
 #include "PrivateMountNamespace.h"
 #include "emulator/PlugGamepad.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 #include "platform/sys/DebugOutput.h"
+#include "update/GamepadChannel.h"
 #include "update/UpdateProtocol.h"
 
 namespace {
@@ -24,7 +24,7 @@ void ReadDeviceInfoLoop(benchmark::State& state, platform::hid::HidBackend& back
 {
     platform::sys::SilentDebugOutput debugOutput;
     GamepadChannel hid(backend, debugOutput);
-    if (hid.SelectDevice(path) != 1 || hid.OpenDevice() != 1) {
+    if (!hid.Select(path).Ok() || !hid.Open().Ok()) {
         state.SkipWithError("the gamepad cannot be opened");
         return;
     }

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const auto backend = MakeSystemHidBackend();
     platform::sys::SilentDebugOutput debugOutput;
     GamepadChannel hid(*backend, debugOutput);
-    if (hid.FindDevice() != 1) {
+    if (!hid.Find().Ok()) {
         std::fprintf(stderr, "no gamepad found\n");
         return 1;
     }

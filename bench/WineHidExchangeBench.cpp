@@ -39,7 +39,7 @@ std::optional<ExchangeTiming> TimeHidrawExchanges(const std::string& path, int e
     platform::hid::hidraw::LinuxHidBackend backend;
     platform::sys::SilentDebugOutput debugOutput;
     GamepadChannel hid(backend, debugOutput);
-    if (hid.SelectDevice(path) != 1)
+    if (!hid.Select(path).Ok())
         return std::nullopt;
     return TimeExchanges(hid, exchanges);
 }

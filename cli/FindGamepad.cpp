@@ -11,9 +11,6 @@
 
 namespace cli {
 
-using platform::hid::Access;
-using platform::hid::OpenError;
-
 const char* const NO_GAMEPAD_HINT =
     "No gamepad in update mode found. Switch the gamepad off, hold LB + RB and connect it by USB.";
 
@@ -44,22 +41,6 @@ private:
     bool m_changed = false;
 };
 
-// An interface the system lists with the gamepad's IDs, without opening it,
-// but does not let us open.
-bool IsDeniedGamepad(platform::hid::HidBackend& backend, const platform::hid::InterfaceInfo& candidate)
-{
-    return IsTargetDevice(candidate.knownIds) &&
-           backend.Open(candidate.path, Access::ReadWrite).error == OpenError::PermissionDenied;
-}
-
-std::optional<std::string> DeniedGamepad(platform::hid::HidBackend& backend)
-{
-    for (const auto& candidate : backend.ListInterfaces())
-        if (IsDeniedGamepad(backend, candidate))
-            return candidate.path;
-    return std::nullopt;
-}
-
 FoundGamepad Failure(ExitStatus status, std::string message)
 {
     FoundGamepad found;
@@ -68,18 +49,30 @@ FoundGamepad Failure(ExitStatus status, std::string message)
     return found;
 }
 
-// One attempt at selecting the gamepad; Updated when selected.
+// "The gamepad at PATH cannot be opened: REASON." for a refusal other than
+// a missing permission.
+std::string CannotOpenMessage(const ChannelStatus& status)
+{
+    return "The gamepad at " + status.path + " cannot be opened: " + status.systemReason + ".";
+}
+
+// One attempt at selecting the gamepad; Success when selected.
 FoundGamepad Select(GamepadConnection& connection, const Options& options)
 {
     GamepadChannel& hid = connection.Hid();
     if (!options.devices.empty())
-        return SelectGamepadAt(hid, connection.Backend(), options.devices.front());
-    std::unique_ptr<platform::hid::HidHandle> probe;
-    if (hid.FindDevice(probe))
+        return SelectGamepadAt(hid, options.devices.front());
+    const ChannelStatus status = hid.Find();
+    switch (status.problem) {
+    case ChannelProblem::None:
         return {};
-    if (const auto denied = DeniedGamepad(connection.Backend()))
-        return Failure(ExitStatus::NoPermission, NoPermissionMessage(*denied));
-    return Failure(ExitStatus::NoGamepad, NO_GAMEPAD_HINT);
+    case ChannelProblem::NoPermission:
+        return Failure(ExitStatus::NoPermission, NoPermissionMessage(status.path));
+    case ChannelProblem::Other:
+        return Failure(ExitStatus::NoGamepad, CannotOpenMessage(status) + " " + NO_GAMEPAD_HINT);
+    default:
+        return Failure(ExitStatus::NoGamepad, NO_GAMEPAD_HINT);
+    }
 }
 
 // Every interface that is the gamepad in update mode, and those carrying its
@@ -87,12 +80,11 @@ FoundGamepad Select(GamepadConnection& connection, const Options& options)
 FoundGamepads SelectAll(GamepadConnection& connection, const Options& options)
 {
     FoundGamepads found;
-    GamepadChannel probe(connection.Backend(), connection.Debug());
-    for (const auto& candidate : connection.Backend().ListInterfaces()) {
-        if (probe.SelectDevice(candidate.path))
-            found.paths.push_back(candidate.path);
-        else if (IsDeniedGamepad(connection.Backend(), candidate))
-            found.denied.push_back(candidate.path);
+    for (const ChannelStatus& gamepad : SurveyGamepads(connection.Backend())) {
+        if (gamepad.Ok())
+            found.paths.push_back(gamepad.path);
+        else if (gamepad.problem == ChannelProblem::NoPermission)
+            found.denied.push_back(gamepad.path);
     }
     const std::size_t present = found.paths.size() + found.denied.size();
     const std::size_t expected = options.count.value_or(1);
@@ -139,31 +131,41 @@ std::string NoPermissionMessage(const std::string& path)
     return "The gamepad at " + path + " cannot be opened: permission denied. " + platform::hid::PermissionHint();
 }
 
-FoundGamepad SelectGamepadAt(GamepadChannel& hid, platform::hid::HidBackend& backend, const std::string& path)
+FoundGamepad SelectGamepadAt(GamepadChannel& hid, const std::string& path)
 {
-    if (hid.SelectDevice(path))
+    const ChannelStatus status = hid.Select(path);
+    switch (status.problem) {
+    case ChannelProblem::None:
         return {};
-    switch (backend.Open(path, Access::ReadWrite).error) {
-    case OpenError::PermissionDenied:
+    case ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(path));
-    case OpenError::None:
+    case ChannelProblem::NotTheGamepad:
         return Failure(ExitStatus::NoGamepad, path + " is not the gamepad in update mode.");
-    default:
-        return Failure(ExitStatus::NoGamepad, "No device at " + path + ". " + NO_GAMEPAD_HINT);
+    case ChannelProblem::Other:
+        return Failure(ExitStatus::NoGamepad, CannotOpenMessage(status));
+    case ChannelProblem::NotFound:
+        break;
     }
+    return Failure(ExitStatus::NoGamepad, "No device at " + path + ". " + NO_GAMEPAD_HINT);
 }
 
-FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, platform::hid::HidBackend& backend)
+FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol)
 {
     FoundGamepad found;
     found.path = hid.DevicePath();
-    if (!hid.OpenDevice()) {
-        if (backend.Open(found.path, Access::WriteOnly).error == OpenError::PermissionDenied)
-            return Failure(ExitStatus::NoPermission, NoPermissionMessage(found.path));
+    const ChannelStatus opened = hid.Open();
+    switch (opened.problem) {
+    case ChannelProblem::None:
+        break;
+    case ChannelProblem::NoPermission:
+        return Failure(ExitStatus::NoPermission, NoPermissionMessage(found.path));
+    case ChannelProblem::Other:
+        return Failure(ExitStatus::NoGamepad, CannotOpenMessage(opened));
+    default:
         return Failure(ExitStatus::NoGamepad,
                        "The gamepad at " + found.path + " went away while it was opened. " + NO_GAMEPAD_HINT);
     }
-    const auto model = QueryModelCode(protocol, MODEL_QUERIES);
+    const auto model = QueryModelCode(protocol, MODEL_QUERIES, ModelQueries::UntilAnswered).first;
     if (!model)
         return Failure(ExitStatus::DeviceFailed,
                        "The gamepad at " + found.path +
@@ -182,7 +184,7 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
         WaitWhileMissing<FoundGamepad>(connection, options, interrupted, [&] { return Select(connection, options); });
     if (found.status != ExitStatus::Success)
         return found;
-    return OpenSelectedGamepad(connection.Hid(), connection.Protocol(), connection.Backend());
+    return OpenSelectedGamepad(connection.Hid(), connection.Protocol());
 }
 
 FoundGamepads FindGamepads(GamepadConnection& connection, const Options& options,
@@ -203,17 +205,12 @@ std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
 {
     std::vector<GamepadListing> listings;
     GamepadChannel& hid = connection.Hid();
-    for (const auto& candidate : connection.Backend().ListInterfaces()) {
-        GamepadListing listing{candidate.path, std::nullopt, false};
-        if (hid.SelectDevice(candidate.path)) {
-            if (hid.OpenDevice())
-                listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERIES);
-        } else if (IsDeniedGamepad(connection.Backend(), candidate)) {
-            listing.permissionDenied = true;
-        } else {
-            continue;
-        }
-        listings.push_back(listing);
+    for (const ChannelStatus& gamepad : SurveyGamepads(connection.Backend())) {
+        GamepadListing listing{gamepad.path, std::nullopt, gamepad.problem == ChannelProblem::NoPermission};
+        if (gamepad.Ok() && hid.Select(gamepad.path).Ok() && hid.Open().Ok())
+            listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERIES, ModelQueries::UntilAnswered).first;
+        if (gamepad.Ok() || listing.permissionDenied)
+            listings.push_back(listing);
     }
     return listings;
 }

@@ -30,11 +30,11 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
 // "The gamepad at PATH cannot be opened: permission denied." and the remedy.
 std::string NoPermissionMessage(const std::string& path);
 
-// Selects the gamepad at `path` for the channel; Updated when it is there.
-FoundGamepad SelectGamepadAt(GamepadChannel& hid, platform::hid::HidBackend& backend, const std::string& path);
+// Selects the gamepad at `path` for the channel; Success when it is there.
+FoundGamepad SelectGamepadAt(GamepadChannel& hid, const std::string& path);
 
 // Opens the gamepad a channel has selected and asks its model code.
-FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol, platform::hid::HidBackend& backend);
+FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol);
 
 struct FoundGamepads {
     ExitStatus status = ExitStatus::Success; // Success: there are gamepads to update

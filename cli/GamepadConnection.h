@@ -11,10 +11,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/TracingHidBackend.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/sys/OwnedFile.h"
+#include "update/GamepadChannel.h"
 #include "update/UpdateProtocol.h"
 
 namespace cli {

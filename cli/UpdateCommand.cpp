@@ -69,9 +69,9 @@ GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::stri
 {
     GamepadChannel channel(connection.Backend(), connection.Debug());
     UpdateProtocol protocol(channel, connection.ProtocolSleep());
-    FoundGamepad found = SelectGamepadAt(channel, connection.Backend(), path);
+    FoundGamepad found = SelectGamepadAt(channel, path);
     if (found.status == ExitStatus::Success)
-        found = OpenSelectedGamepad(channel, protocol, connection.Backend());
+        found = OpenSelectedGamepad(channel, protocol);
     if (found.status != ExitStatus::Success) {
         output.Error(found.status, found.message);
         return {path, found.status, found.message};

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "hid/GamepadChannel.h"
 #include "platform/hid/HidBackend.h"
+#include "update/GamepadChannel.h"
 
 class FuzzedByteStream {
 public:
@@ -56,8 +56,8 @@ public:
     platform::hid::OpenResult Open(const std::string& path, platform::hid::Access) override
     {
         if (path != PATH)
-            return {nullptr, platform::hid::OpenError::NotFound};
-        return {std::make_unique<Handle>(m_stream), platform::hid::OpenError::None};
+            return {nullptr, platform::hid::OpenError::NotFound, {}};
+        return {std::make_unique<Handle>(m_stream), platform::hid::OpenError::None, {}};
     }
 
     std::unique_ptr<platform::hid::DeviceNotification> Subscribe(platform::hid::DeviceEventTarget&) override

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedHidBackend backend(stream);
     platform::sys::SilentDebugOutput debugOutput;
     GamepadChannel hid(backend, debugOutput);
-    FuzzCheck(hid.FindDevice() == 1 && hid.OpenDevice() == 1, "the fuzzed gamepad opens");
+    FuzzCheck(hid.Find().Ok() && hid.Open().Ok(), "the fuzzed gamepad opens");
     UpdateProtocol protocol(hid, [](std::chrono::milliseconds) {});
 
     while (const auto choice = stream.Next()) {

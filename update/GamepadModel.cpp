@@ -10,12 +10,18 @@ bool IsAcceptedModelCode(std::uint16_t gamepadType)
            ACCEPTED_MODEL_CODES.end();
 }
 
-std::optional<std::uint16_t> QueryModelCode(UpdateProtocol& protocol, int attempts)
+ModelAnswers QueryModelCode(UpdateProtocol& protocol, int attempts, ModelQueries queries)
 {
+    ModelAnswers answers;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::uint8_t answer[2] = {};
-        if (protocol.ReadDeviceInfo(answer, sizeof answer))
-            return LoadLe16(answer);
+        if (!protocol.ReadDeviceInfo(answer, sizeof answer))
+            continue;
+        const std::uint16_t model = LoadLe16(answer);
+        answers.first = answers.first.value_or(model);
+        answers.accepted = answers.accepted || IsAcceptedModelCode(model);
+        if (queries == ModelQueries::UntilAnswered)
+            break;
     }
-    return std::nullopt;
+    return answers;
 }

@@ -13,9 +13,19 @@ inline constexpr std::array<std::uint16_t, 3> ACCEPTED_MODEL_CODES{0x1C41, 0x1C4
 bool IsAcceptedModelCode(std::uint16_t gamepadType);
 
 // How often a gamepad is asked for its model code before it counts as not
-// answering: the dialog's presence probe asks this many times whatever the
-// first answer is, the command line until one comes.
+// answering.
 inline constexpr int MODEL_QUERIES = 10;
 
-// Asks up to `attempts` times; the first answer, or nothing when none came.
-std::optional<std::uint16_t> QueryModelCode(UpdateProtocol& protocol, int attempts);
+enum class ModelQueries {
+    UntilAnswered, // stop at the first answer
+    All,           // make every query whatever the answers (the dialog's presence probe)
+};
+
+// What a series of model queries brought.
+struct ModelAnswers {
+    std::optional<std::uint16_t> first; // nothing when no query was answered
+    bool accepted = false;              // some answer was an accepted model code
+};
+
+// Asks up to `attempts` times, each query one request and one read.
+ModelAnswers QueryModelCode(UpdateProtocol& protocol, int attempts, ModelQueries queries);

@@ -21,8 +21,8 @@ bool UpdateProtocol::Send(const std::uint8_t* data, std::uint32_t length, std::u
     const FrameBytes frame =
         CommandFrame::Build(data, length, address, size, command, subcommand, withCrc, copied).Encode();
     if (wholeFrame)
-        return m_channel.WriteReportEx(frame.data(), 0, static_cast<std::uint8_t>(FRAME_SIZE)) != 0;
-    return m_channel.WriteReport(frame.data(), static_cast<std::uint8_t>(command_field::PAYLOAD + copied)) != 0;
+        return m_channel.SendExactly(0, frame);
+    return m_channel.Send(std::span<const std::uint8_t>(frame.data(), command_field::PAYLOAD + copied));
 }
 
 bool UpdateProtocol::SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
@@ -49,9 +49,9 @@ bool UpdateProtocol::SendFrameCrcEx(const std::uint8_t* data, std::uint32_t leng
     return Send(data, length, address, size, command, subcommand, true, true);
 }
 
-std::uint32_t UpdateProtocol::ReadIntoInReport()
+ReportRead UpdateProtocol::ReadIntoInReport()
 {
-    return m_channel.ReadReport(m_channel.InReport().data(), static_cast<std::uint8_t>(FRAME_SIZE));
+    return m_channel.Receive(m_channel.InReport());
 }
 
 void UpdateProtocol::BeginOperation()
@@ -62,8 +62,8 @@ void UpdateProtocol::BeginOperation()
 
 bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
 {
-    const std::uint32_t result = ReadIntoInReport();
-    if (result == READ_REPORT_OK && IsReplyTo(m_channel.InReport(), command)) {
+    const ReportRead result = ReadIntoInReport();
+    if (result == ReportRead::Report && IsReplyTo(m_channel.InReport(), command)) {
         m_lastFault = ExchangeFault::None;
         return true;
     }
@@ -76,11 +76,11 @@ bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
     return false;
 }
 
-ExchangeFault UpdateProtocol::FaultOfRead(std::uint32_t result, std::uint16_t command) const
+ExchangeFault UpdateProtocol::FaultOfRead(ReportRead result, std::uint16_t command) const
 {
-    if (result == READ_REPORT_FAILED || result == READ_REPORT_NOT_OPEN)
+    if (result == ReportRead::Gone)
         return ExchangeFault::Lost;
-    if (result != READ_REPORT_OK)
+    if (result == ReportRead::TimedOut)
         return ExchangeFault::Silent;
     return EchoesWithNonZeroReplyType(m_channel.InReport(), command) ? ExchangeFault::NonZeroReplyType
                                                                      : ExchangeFault::Unexpected;

@@ -9,8 +9,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "hid/GamepadChannel.h"
 #include "update/CommandFrame.h"
+#include "update/GamepadChannel.h"
 
 static_assert(std::is_same_v<FrameBytes, ReportData>, "answers are read whole into the channel's reply buffer");
 
@@ -43,8 +43,10 @@ public:
 
     // The four senders build the frame from the same arguments; true when the
     // output report was written. SendFrame/SendFrameCrc hand the first 17 + m
-    // frame bytes to GamepadChannel::WriteReport (m: payload bytes copied in), the Ex
-    // senders all 64 to GamepadChannel::WriteReportEx. The Crc senders fill payload_crc.
+    // frame bytes to GamepadChannel::Send (m: payload bytes copied in), which
+    // sends them with the tail of the shared output buffer; the Ex senders
+    // send all 64 through GamepadChannel::SendExactly. The Crc senders fill
+    // payload_crc.
     bool SendFrame(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
                    std::uint16_t command, std::uint16_t subcommand);
     bool SendFrameCrc(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
@@ -83,15 +85,15 @@ public:
 private:
     bool Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
               std::uint16_t command, std::uint16_t subcommand, bool withCrc, bool wholeFrame);
-    // One read into the channel's reply buffer; the READ_REPORT_* result.
-    std::uint32_t ReadIntoInReport();
+    // One read into the channel's reply buffer.
+    ReportRead ReadIntoInReport();
     // Starts an operation: no fault seen yet.
     void BeginOperation();
     // One read; true when it brought the answer to `command`. Otherwise
     // notes what the read brought instead.
     bool ReceiveReplyTo(std::uint16_t command);
     // A read that did not bring the answer to `command`: what it was.
-    ExchangeFault FaultOfRead(std::uint32_t result, std::uint16_t command) const;
+    ExchangeFault FaultOfRead(ReportRead result, std::uint16_t command) const;
     void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
 
     GamepadChannel& m_channel;

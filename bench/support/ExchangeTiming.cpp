@@ -18,7 +18,7 @@ constexpr char LINE_FORMAT[] = "%d exchanges: median %lf us, mean %lf us";
 
 std::optional<ExchangeTiming> TimeExchanges(GamepadChannel& hid, int exchanges)
 {
-    if (exchanges <= 0 || hid.OpenDevice() != 1)
+    if (exchanges <= 0 || !hid.Open().Ok())
         return std::nullopt;
     UpdateProtocol protocol(hid);
     std::array<std::uint8_t, 2> model{};

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "hid/GamepadChannel.h"
+#include "update/GamepadChannel.h"
 
 struct ExchangeTiming {
     int exchanges = 0;

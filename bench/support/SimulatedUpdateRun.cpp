@@ -27,8 +27,8 @@ SimulatedUpdateRun::SimulatedUpdateRun(const emulator::EmulatorSettings& setting
                                        UpdateProtocol::SleepFunction sleep)
     : m_gamepad(emulator::PlugGamepad(m_backend, settings)), m_protocol(m_hid, std::move(sleep))
 {
-    m_hid.FindDevice();
-    m_hid.OpenDevice();
+    m_hid.Find();
+    m_hid.Open();
     m_image.Open(image);
     std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
     ReadAt(m_image, 0, header.data(), header.size());

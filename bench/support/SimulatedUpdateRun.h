@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "emulator/GamepadEmulator.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
 #include "update/FlashUpdate.h"
+#include "update/GamepadChannel.h"
 
 // A sample image in the temporary folder, removed with this object.
 class SampleImageFile {

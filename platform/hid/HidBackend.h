@@ -51,6 +51,7 @@ public:
 struct OpenResult {
     std::unique_ptr<HidHandle> handle; // null when the open failed
     OpenError error = OpenError::None;
+    std::string systemReason; // the system's own words for a failure, without a final period
 };
 
 // A present HID interface as enumeration sees it.

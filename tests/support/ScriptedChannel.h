@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "ScriptedDevice.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
+#include "update/GamepadChannel.h"
 
 // `Channel` is GamepadChannel or a face built on it.
 template <typename Channel>
@@ -15,8 +15,8 @@ struct BasicScriptedChannel {
     BasicScriptedChannel()
     {
         backend.Plug({PATH, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID}, true, true, device});
-        hid.FindDevice();
-        hid.OpenDevice();
+        hid.Find();
+        hid.Open();
     }
 
     platform::hid::emulated::EmulatedHidBackend backend;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "emulator/PlugGamepad.h"
-#include "hid/GamepadChannel.h"
+#include "update/GamepadChannel.h"
 #include "update/UpdateProtocol.h"
 
 struct SimulatedGamepad {
@@ -21,8 +21,8 @@ struct SimulatedGamepad {
     explicit SimulatedGamepad(const emulator::EmulatorSettings& settings, std::uint32_t readTimeoutMs = 20)
     {
         gamepad = emulator::PlugGamepad(backend, settings);
-        EXPECT_EQ(hid.FindDevice(), 1);
-        EXPECT_EQ(hid.OpenDevice(), 1);
+        EXPECT_TRUE(hid.Find().Ok());
+        EXPECT_TRUE(hid.Open().Ok());
         hid.SetReadTimeout(readTimeoutMs);
         protocol.SetEraseAckTimeout(std::chrono::milliseconds(4 * readTimeoutMs));
     }

@@ -177,7 +177,7 @@ TEST_F(UpdateProtocolTest, WriteChunkReadsPastAnyOtherReportUpToItsTwentiethRead
         EXPECT_EQ(Written().size(), sentBefore + 2) << "each chunk went out once";
         // Twenty reads and no more: the answer is still waiting.
         std::array<std::uint8_t, FRAME_SIZE> unread{};
-        ASSERT_EQ(channel.hid.ReadReport(unread.data(), FRAME_SIZE), READ_REPORT_OK);
+        ASSERT_EQ(channel.hid.Receive(unread), ReportRead::Report);
         EXPECT_TRUE(IsReplyTo(unread, CMD_WRITE_DATA));
     }
 }
@@ -275,7 +275,7 @@ TEST_F(UpdateProtocolTest, OperationsTellWhyTheAnswerDidNotCome)
     };
     const auto drainUnread = [this] {
         std::array<std::uint8_t, FRAME_SIZE> report{};
-        while (channel.hid.ReadReport(report.data(), FRAME_SIZE) == READ_REPORT_OK) {
+        while (channel.hid.Receive(report) == ReportRead::Report) {
         }
     };
     for (const Case& c : cases) {

@@ -200,7 +200,7 @@ TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
 
     const ProgramRun run = rig->Wine().Run(GamepadCheckProgram(), {"quiet-read"});
     EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
-    EXPECT_EQ(run.out, "ReadReport gave 258; the destination is unchanged; the next request is answered\n");
+    EXPECT_EQ(run.out, "the read timed out; the destination is unchanged; the next request is answered\n");
 }
 
 TEST_F(KorvanFlashUnderWine, TheUpdateDialogEnablesItsButtonWhileTheGamepadIsPlugged)

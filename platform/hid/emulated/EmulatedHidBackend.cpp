@@ -340,11 +340,11 @@ OpenResult EmulatedHidBackend::Open(const std::string& path, Access access)
     std::lock_guard lock(m_mutex);
     const auto device = FindLocked(path);
     if (!device)
-        return {nullptr, OpenError::NotFound};
+        return {nullptr, OpenError::NotFound, "No such device"};
     const bool reads = access != Access::WriteOnly;
     const bool writes = access != Access::ReadOnly;
     if ((reads && !device->info.allowRead) || (writes && !device->info.allowWrite))
-        return {nullptr, OpenError::PermissionDenied};
+        return {nullptr, OpenError::PermissionDenied, "Permission denied"};
     std::shared_ptr<Queue> queue;
     if (reads) {
         queue = std::make_shared<Queue>();
@@ -352,7 +352,7 @@ OpenResult EmulatedHidBackend::Open(const std::string& path, Access access)
     }
     ++device->openCount;
     ++device->liveHandles;
-    return {std::make_unique<Handle>(*this, device, std::move(queue), access), OpenError::None};
+    return {std::make_unique<Handle>(*this, device, std::move(queue), access), OpenError::None, {}};
 }
 
 std::unique_ptr<DeviceNotification> EmulatedHidBackend::Subscribe(DeviceEventTarget& target)

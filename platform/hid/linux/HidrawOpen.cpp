@@ -1,6 +1,7 @@
 #include "platform/hid/linux/HidrawOpen.h"
 
 #include <cerrno>
+#include <system_error>
 
 #include <fcntl.h>
 
@@ -42,9 +43,11 @@ OpenResult OpenHidraw(const std::string& path, Access access)
     do
         fd = ::open(path.c_str(), OpenFlagsFor(access));
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return {nullptr, OpenErrorFromErrno(errno)};
-    return {std::make_unique<HidrawHandle>(UniqueFd(fd)), OpenError::None};
+    if (fd < 0) {
+        const int error = errno;
+        return {nullptr, OpenErrorFromErrno(error), std::generic_category().message(error)};
+    }
+    return {std::make_unique<HidrawHandle>(UniqueFd(fd)), OpenError::None, {}};
 }
 
 } // namespace platform::hid::hidraw

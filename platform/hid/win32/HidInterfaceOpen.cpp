@@ -1,6 +1,7 @@
 #include "platform/hid/win32/HidInterfaceOpen.h"
 
 #include "platform/hid/win32/HidInterfaceHandle.h"
+#include "platform/sys/win32/SystemReason.h"
 #include "platform/sys/win32/UniqueHandle.h"
 #include "platform/sys/win32/WideText.h"
 
@@ -51,9 +52,11 @@ OpenResult OpenHidInterface(const std::string& path, Access access)
     constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
     sys::win32::UniqueHandle file(
         ::CreateFileW(widePath.c_str(), mode.desiredAccess, sharing, nullptr, OPEN_EXISTING, flags, nullptr));
-    if (!file.IsValid())
-        return {nullptr, OpenErrorFromWin32Error(::GetLastError())};
-    return {std::make_unique<HidInterfaceHandle>(std::move(file), mode.io), OpenError::None};
+    if (!file.IsValid()) {
+        const DWORD error = ::GetLastError();
+        return {nullptr, OpenErrorFromWin32Error(error), sys::win32::SystemReason(error)};
+    }
+    return {std::make_unique<HidInterfaceHandle>(std::move(file), mode.io), OpenError::None, {}};
 }
 
 } // namespace platform::hid::win32

@@ -1,11 +1,10 @@
 #include "platform/sys/RegularFile.h"
 
 #include <algorithm>
-#include <array>
-#include <cwctype>
 
 #include <windows.h>
 
+#include "platform/sys/win32/SystemReason.h"
 #include "platform/sys/win32/UniqueHandle.h"
 #include "platform/sys/win32/WideText.h"
 
@@ -17,23 +16,9 @@ struct RegularFile::Handle {
 
 namespace {
 
-// The system's text for `error`, without the line break and period it ends with.
-std::string SystemReason(DWORD error)
-{
-    std::array<wchar_t, 512> text{};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                          text.data(), static_cast<DWORD>(text.size()), nullptr);
-    std::wstring_view reason(text.data(), length);
-    while (!reason.empty() && (std::iswspace(reason.back()) || reason.back() == L'.'))
-        reason.remove_suffix(1);
-    if (reason.empty())
-        return "system error " + std::to_string(error);
-    return win32::Utf8FromWide(reason);
-}
-
 OpenResult Failure(const std::filesystem::path& path, DWORD error)
 {
-    std::string reason = SystemReason(error);
+    std::string reason = win32::SystemReason(error);
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:

@@ -16,7 +16,7 @@
 #include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
-#include "hid/GamepadChannel.h"
+#include "update/GamepadChannel.h"
 
 namespace {
 

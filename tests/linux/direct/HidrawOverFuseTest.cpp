@@ -7,8 +7,8 @@
 #include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
+#include "update/GamepadChannel.h"
 
 namespace platform::hid::hidraw {
 namespace {

@@ -69,7 +69,7 @@ TEST_F(EndToEnd, TheChannelFindsOpensAndAsksTheGamepadThroughItsHidrawNode)
     ASSERT_EQ(hid.DetectDevice(), 1);
     EXPECT_EQ(hid.DevicePath(), "/dev/hidraw1");
     EXPECT_TRUE(hid.HasNotification());
-    ASSERT_EQ(hid.OpenDevice(), 1);
+    ASSERT_TRUE(hid.Open().Ok());
 
     std::array<std::uint8_t, 2> model{};
     ASSERT_TRUE(protocol.ReadDeviceInfo(model.data(), model.size()));
@@ -85,7 +85,7 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     if (IsSkipped() || HasFatalFailure())
         return;
     ASSERT_EQ(hid.DetectDevice(), 1);
-    ASSERT_EQ(hid.OpenDevice(), 1);
+    ASSERT_TRUE(hid.Open().Ok());
     std::array<std::uint8_t, 2> model{};
     ASSERT_TRUE(protocol.ReadDeviceInfo(model.data(), model.size()));
 
@@ -96,10 +96,10 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     const std::vector<std::uint16_t> removal{DEVICE_REMOVE_COMPLETE, DEVICE_NODES_CHANGED};
     EXPECT_EQ(events.WaitForEvents(removal.size()), removal);
 
-    // Failed, not timed out: the channel knows the gamepad is gone.
+    // Gone, not timed out: the channel knows the gamepad is gone.
     std::array<std::uint8_t, FRAME_SIZE> data{};
-    EXPECT_EQ(hid.ReadReport(data.data(), static_cast<std::uint8_t>(data.size())), READ_REPORT_FAILED);
-    EXPECT_EQ(hid.WriteReport(data.data(), static_cast<std::uint8_t>(data.size())), 0);
+    EXPECT_EQ(hid.Receive(data), ReportRead::Gone);
+    EXPECT_FALSE(hid.Send(data));
     EXPECT_EQ(hid.DetectDevice(), 0);
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HidTestbed.h"
-#include "hid/GamepadChannel.h"
+#include "update/GamepadChannel.h"
 
 inline const TestbedHidDevice GAMEPAD{"1-1", platform::hid::DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}, 0};
 inline const TestbedHidDevice KEYBOARD{"1-2", platform::hid::DeviceIds{0x046D, 0xC31C}, 1};

@@ -36,11 +36,11 @@
 
 #include "DesktopWindows.h"
 #include "app/UiText.h"
-#include "hid/GamepadChannel.h"
 #include "platform/hid/SystemHidBackend.h"
 #include "platform/sys/win32/WideText.h"
 #include "res/DialogTemplate.h"
 #include "res/StringTable.h"
+#include "update/GamepadChannel.h"
 #include "update/GamepadModel.h"
 #include "update/UpdateProtocol.h"
 
@@ -62,10 +62,9 @@ struct Channel {
 
 int GamepadsListed(Channel& channel)
 {
-    const auto interfaces = channel.backend->ListInterfaces();
-    return static_cast<int>(std::count_if(interfaces.begin(), interfaces.end(), [&](const auto& candidate) {
-        return channel.hid.SelectDevice(candidate.path) == 1;
-    }));
+    const auto gamepads = SurveyGamepads(*channel.backend);
+    return static_cast<int>(
+        std::count_if(gamepads.begin(), gamepads.end(), [](const ChannelStatus& gamepad) { return gamepad.Ok(); }));
 }
 
 int Await(int count)
@@ -85,11 +84,11 @@ int Await(int count)
         std::printf("no gamepad listed\n");
         return 0;
     }
-    if (channel.hid.FindDevice() != 1 || channel.hid.OpenDevice() != 1) {
+    if (!channel.hid.Find().Ok() || !channel.hid.Open().Ok()) {
         std::printf("the gamepad is listed but does not open\n");
         return 1;
     }
-    const auto model = QueryModelCode(channel.protocol, CHECK_QUERIES);
+    const auto model = QueryModelCode(channel.protocol, CHECK_QUERIES, ModelQueries::UntilAnswered).first;
     if (!model) {
         std::printf("the gamepad at %s does not answer\n", channel.hid.DevicePath().c_str());
         return 1;
@@ -102,21 +101,23 @@ int Await(int count)
 int QuietRead()
 {
     Channel channel;
-    if (channel.hid.FindDevice() != 1 || channel.hid.OpenDevice() != 1) {
+    if (!channel.hid.Find().Ok() || !channel.hid.Open().Ok()) {
         std::printf("no gamepad to open\n");
         return 1;
     }
     std::array<std::uint8_t, platform::hid::REPORT_BYTES - 1> destination;
     destination.fill(UNTOUCHED);
-    const std::uint32_t result =
-        channel.hid.ReadReport(destination.data(), static_cast<std::uint8_t>(destination.size()));
+    const ReportRead result = channel.hid.Receive(destination);
     const bool untouched =
         std::all_of(destination.begin(), destination.end(), [](std::uint8_t byte) { return byte == UNTOUCHED; });
     std::array<std::uint8_t, 2> model{};
     const bool answered = channel.protocol.ReadDeviceInfo(model.data(), static_cast<std::uint32_t>(model.size()));
-    std::printf("ReadReport gave %u; the destination is %s; the next request %s\n", result,
+    const char* const outcome = result == ReportRead::TimedOut ? "timed out"
+                                : result == ReportRead::Report ? "brought a report"
+                                                               : "found the gamepad gone";
+    std::printf("the read %s; the destination is %s; the next request %s\n", outcome,
                 untouched ? "unchanged" : "changed", answered ? "is answered" : "is not answered");
-    return result == READ_REPORT_TIMEOUT && untouched && answered ? 0 : 1;
+    return result == ReportRead::TimedOut && untouched && answered ? 0 : 1;
 }
 
 // korvan-update's dialog, known by its English title and its button; null

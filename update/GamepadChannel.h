@@ -3,7 +3,8 @@
 // vendor and product ID, opens it for report traffic and moves single reports
 // over it. Everything a channel keeps from one report to the next (the reply
 // buffer, the output buffer and its tail, the handles, the model flag) is its
-// own, so each gamepad connected at once has its own channel.
+// own, so each gamepad connected at once has its own channel. Every result
+// says what happened: which gamepad, and when it could not be had, why.
 
 #include <array>
 #include <atomic>
@@ -11,17 +12,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/hid/HidBackend.h"
 #include "platform/sys/DebugOutput.h"
 #include "update/GamepadIds.h"
-
-// Results of GamepadChannel::ReadReport.
-inline constexpr std::uint32_t READ_REPORT_OK = 0;
-inline constexpr std::uint32_t READ_REPORT_NOT_OPEN = 128;
-inline constexpr std::uint32_t READ_REPORT_TIMEOUT = 258;
-inline constexpr std::uint32_t READ_REPORT_FAILED = 0xFFFFFFFF;
 
 // Read time-outs: before the first opening, and once the gamepad is open.
 inline constexpr std::uint32_t INITIAL_READ_TIMEOUT_MS = 10;
@@ -37,12 +34,35 @@ inline bool IsTargetDevice(const std::optional<platform::hid::DeviceIds>& ids)
     return ids && ids->vendorId == TARGET_VENDOR_ID && ids->productId == TARGET_PRODUCT_ID;
 }
 
+enum class ChannelProblem {
+    None,
+    NotFound,      // no gamepad is there (or the device there is gone)
+    NoPermission,  // the gamepad is there, but the system does not let us open it
+    NotTheGamepad, // the interface at the path carries other IDs
+    Other,         // the system refused for another reason; see systemReason
+};
+
+// What finding, selecting or opening the gamepad came to.
+struct ChannelStatus {
+    ChannelProblem problem = ChannelProblem::None;
+    std::string path;         // the gamepad's, or the interface the problem is about; empty when none
+    std::string systemReason; // the system's own words for the refusal, when it gave any
+
+    bool Ok() const { return problem == ChannelProblem::None; }
+};
+
+enum class ReportRead {
+    Report,   // one report came; its data is in the destination
+    TimedOut, // none came within the read time-out
+    Gone,     // the channel is not open, or the read failed: the gamepad is gone
+};
+
 // Where a channel keeps what lasts from one report to the next.
 struct ChannelMemory {
     // Every input report's data is read here by the protocol.
     ReportData& inReport;
-    // The output buffer of WriteReport: each call rewrites the report ID and
-    // the bytes it is given; the tail keeps what earlier calls left there.
+    // The output buffer of Send: each call rewrites the report ID and the
+    // bytes it is given; the tail keeps what earlier calls left there.
     platform::hid::ReportBuffer& outReport;
     // Set whenever a search finds the gamepad; never cleared.
     std::atomic<int>& targetModel;
@@ -55,27 +75,29 @@ public:
     GamepadChannel(const GamepadChannel&) = delete;
     GamepadChannel& operator=(const GamepadChannel&) = delete;
 
-    // 1 when found: `probe` then holds an open handle to it, which the caller
-    // closes. Sets the device path and the model flag on a match.
-    int FindDevice(std::unique_ptr<platform::hid::HidHandle>& probe);
+    // Searches the present interfaces, in the system's order, for the first
+    // that is the gamepad; it becomes the one Open opens. Interfaces the
+    // system lists with other IDs are never opened. When found, `probe` holds
+    // an open handle to it, which the caller closes.
+    ChannelStatus Find(std::unique_ptr<platform::hid::HidHandle>& probe);
     // The same search, closing the probe handle at once.
-    int FindDevice();
-    // Like a search that looks at `path` alone: 1 when the interface there is
-    // the gamepad, which then becomes the one OpenDevice opens.
-    int SelectDevice(const std::string& path);
-    // Opens the path of the last successful search: a write-only and a
+    ChannelStatus Find();
+    // Like a search that looks at `path` alone.
+    ChannelStatus Select(const std::string& path);
+    // Opens the gamepad of the last successful search: a write-only and a
     // read-only handle. Each new handle replaces (and closes) the earlier one.
-    int OpenDevice();
+    ChannelStatus Open();
     void SetReadTimeout(std::uint32_t milliseconds) { m_ReadTimeout = milliseconds; }
 
-    // Writes the output buffer: report ID 0, then `length` bytes of data, then
-    // whatever tail the buffer holds. 0 when not open or the write failed.
-    int WriteReport(const std::uint8_t* data, std::uint8_t length);
-    // Writes exactly length + 1 bytes: the report ID, then the data.
-    int WriteReportEx(const std::uint8_t* data, std::uint8_t reportId, std::uint8_t length);
-    // Reads one input report and hands its data bytes (without the report ID)
-    // to `data`. One of the READ_REPORT_* results.
-    std::uint32_t ReadReport(std::uint8_t* data, std::uint8_t length);
+    // Sends the output buffer: report ID 0, then `data`, then whatever tail
+    // the buffer holds. False when not open or the write failed.
+    bool Send(std::span<const std::uint8_t> data);
+    // Sends exactly the report ID and `data`, nothing more.
+    bool SendExactly(std::uint8_t reportId, std::span<const std::uint8_t> data);
+    // Reads one input report and hands the first destination.size() of its
+    // data bytes (without the report ID) to `destination`, which is left
+    // untouched unless a report came.
+    ReportRead Receive(std::span<std::uint8_t> destination);
 
     // The reply buffer the protocol reads every answer into.
     ReportData& InReport() { return m_memory.inReport; }
@@ -94,9 +116,8 @@ protected:
     platform::hid::HidBackend& Backend() { return m_backend; }
 
 private:
-    // Opens `path` read-write into `probe` and keeps it open when it carries
-    // the target IDs; a match becomes the device path.
-    bool ProbeForTarget(const std::string& path, std::unique_ptr<platform::hid::HidHandle>& probe);
+    // Makes `path` the gamepad's: the path Open opens, and the model flag.
+    void Remember(const std::string& path);
 
     platform::hid::HidBackend& m_backend;
     platform::sys::DebugOutput& m_debugOutput;
@@ -111,3 +132,8 @@ private:
     std::string m_DevicePath;
     std::uint32_t m_ReadTimeout = INITIAL_READ_TIMEOUT_MS;
 };
+
+// Every present interface that is, or is listed as, the gamepad, in the
+// system's order: Ok for each that opens and is the gamepad, the problem for
+// each listed with its IDs that does not open. Opens nothing else.
+std::vector<ChannelStatus> SurveyGamepads(platform::hid::HidBackend& backend);
