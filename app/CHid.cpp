@@ -1,11 +1,11 @@
 #include "app/CHid.h"
 
-ReportData g_inReport{};
+update::ReportData g_inReport{};
 platform::hid::ReportBuffer g_outReport{};
 std::atomic<int> g_bTargetModel{0};
 
 CHid::CHid(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput)
-    : GamepadChannel(backend, debugOutput, ChannelMemory{g_inReport, g_outReport, g_bTargetModel})
+    : update::GamepadChannel(backend, debugOutput, update::ChannelMemory{g_inReport, g_outReport, g_bTargetModel})
 {
 }
 
@@ -53,11 +53,11 @@ std::uint32_t CHid::ReadReport(std::uint8_t* data, std::uint8_t length)
     if (!IsReadOpen())
         return READ_REPORT_NOT_OPEN;
     switch (Receive(std::span<std::uint8_t>(data, data ? length : 0))) {
-    case ReportRead::Report:
+    case update::ReportRead::Report:
         return READ_REPORT_OK;
-    case ReportRead::TimedOut:
+    case update::ReportRead::TimedOut:
         return READ_REPORT_TIMEOUT;
-    case ReportRead::Gone:
+    case update::ReportRead::Gone:
         break;
     }
     return READ_REPORT_FAILED;

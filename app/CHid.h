@@ -17,7 +17,7 @@ inline constexpr std::uint32_t READ_REPORT_TIMEOUT = 258;
 inline constexpr std::uint32_t READ_REPORT_FAILED = 0xFFFFFFFF;
 
 // The one buffer every input report's data is read into.
-extern ReportData g_inReport;
+extern update::ReportData g_inReport;
 // Output report buffer shared by every CHid::WriteReport: each call rewrites
 // the report ID and the bytes it is given; the tail keeps what earlier calls
 // left there.
@@ -25,7 +25,7 @@ extern platform::hid::ReportBuffer g_outReport;
 // Set whenever a search finds the gamepad; never cleared.
 extern std::atomic<int> g_bTargetModel;
 
-class CHid final : public GamepadChannel {
+class CHid final : public update::GamepadChannel {
 public:
     CHid(platform::hid::HidBackend& backend, platform::sys::DebugOutput& debugOutput);
 

@@ -15,7 +15,7 @@ namespace {
 
 // Shows an update's reports on the dialog's controls. It runs on the worker
 // and hands every control call to the dialog's thread, waiting for it.
-class DialogUpdateObserver final : public UpdateObserver {
+class DialogUpdateObserver final : public update::UpdateObserver {
 public:
     DialogUpdateObserver(platform::ui::DialogWindow& window, std::string caption)
         : m_window(window), m_caption(std::move(caption))
@@ -34,22 +34,22 @@ public:
 
     void OnEnding() override { g_bUpdating = 0; }
 
-    void OnFinished(const UpdateReport& report) override
+    void OnFinished(const update::UpdateReport& report) override
     {
         switch (report.outcome) {
-        case UpdateOutcome::Refused:
+        case update::UpdateOutcome::Refused:
             // Nothing was erased: another image can be chosen at once.
             m_window.RunOnDialogThread([] { g_pUpdateButton->EnableWindow(true); });
             g_bUpdating = 0;
             break;
-        case UpdateOutcome::Succeeded:
+        case update::UpdateOutcome::Succeeded:
             m_window.RunOnDialogThread([this] {
                 g_pProgressBar->SetPos(0);
                 m_window.ShowMessageBox(std::string(UPDATE_SUCCESS_MESSAGE), m_caption);
                 g_pResultText->ShowWindow(true);
             });
             break;
-        case UpdateOutcome::Failed:
+        case update::UpdateOutcome::Failed:
             // The button stays disabled and g_bUpdating set until the gamepad
             // is connected again.
             break;
@@ -113,7 +113,7 @@ void CUpdateDlg::ProbeDevice()
     if (!g_bTargetModel)
         return;
     // A missing or unaccepted answer is one of the queries, and not reported.
-    if (QueryModelCode(m_protocol, MODEL_QUERIES, ModelQueries::All).accepted)
+    if (update::QueryModelCode(m_protocol, update::MODEL_QUERIES, update::ModelQueries::All).accepted)
         g_pUpdateButton->EnableWindow(true);
 }
 
@@ -198,14 +198,14 @@ void CUpdateDlg::OnUsbUpdate()
     g_bFirmwareOpened = g_firmwareFile.Open(platform::sys::PathFromUtf8(m_FirmwarePath)) ? 1 : 0;
     if (!g_bFirmwareOpened)
         return;
-    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
-    const auto read = ReadAt(g_firmwareFile, 0, header.data(), header.size());
+    std::array<std::uint8_t, update::FIRMWARE_HEADER_SIZE> header{};
+    const auto read = update::ReadAt(g_firmwareFile, 0, header.data(), header.size());
     if (!read || *read < header.size()) {
         g_firmwareFile.Close(); // nothing will read it
         m_window->ShowMessageBox(std::string(FILE_MISMATCH_MESSAGE), LoadText(TEXT_WINDOW_TITLE));
         return;
     }
-    m_FirmwareHeader = zr_firmware_header::Parse(header);
+    m_FirmwareHeader = update::zr_firmware_header::Parse(header);
     if (m_hUpdateThread.joinable())
         m_hUpdateThread.join(); // the last worker has finished with the dialog
     m_workerRunning = true;
@@ -216,7 +216,7 @@ void CUpdateDlg::RunUpdate()
 {
     m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
     DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE));
-    FlashUpdate update(m_protocol, observer);
+    update::FlashUpdate update(m_protocol, observer);
     update.Run(g_firmwareFile, m_FirmwareHeader);
 }
 

@@ -19,7 +19,7 @@ struct UpdateDialogServices {
     platform::hid::HidBackend& hid;
     platform::sys::DebugOutput& debugOutput;
     std::function<std::uint16_t()> uiLanguage;
-    UpdateProtocol::SleepFunction sleep = UpdateProtocol::DefaultSleep;
+    update::UpdateProtocol::SleepFunction sleep = update::UpdateProtocol::DefaultSleep;
 };
 
 class CUpdateDlg final : public platform::ui::DialogHandlers {
@@ -54,10 +54,10 @@ private:
 
     UpdateDialogServices m_services;
     CHid m_Hid;
-    UpdateProtocol m_protocol;
+    update::UpdateProtocol m_protocol;
     platform::ui::DialogWindow* m_window = nullptr;
     std::string m_FirmwarePath;
-    zr_firmware_header m_FirmwareHeader;
+    update::zr_firmware_header m_FirmwareHeader;
     std::thread m_hUpdateThread;
     // A worker has been started and its end has not reached the dialog's
     // thread yet: tells a running update from a failed one that left

@@ -7,4 +7,4 @@ platform::ui::Window* g_pResultText = nullptr;
 platform::ui::Window* g_pHintText = nullptr;
 std::atomic<int> g_bUpdating{0};
 std::atomic<int> g_bFirmwareOpened{0};
-FirmwareFile g_firmwareFile;
+update::FirmwareFile g_firmwareFile;

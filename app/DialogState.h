@@ -20,4 +20,4 @@ extern std::atomic<int> g_bUpdating;
 // The image chosen last could be opened.
 extern std::atomic<int> g_bFirmwareOpened;
 // The chosen image, read by the update worker.
-extern FirmwareFile g_firmwareFile;
+extern update::FirmwareFile g_firmwareFile;

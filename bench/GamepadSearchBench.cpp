@@ -28,7 +28,7 @@ void BM_SearchBehindOtherInterfaces(benchmark::State& state)
     backend.WaitForDeliveries();
 
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid(backend, debugOutput);
+    update::GamepadChannel hid(backend, debugOutput);
     for (auto _ : state) {
         if (!hid.Find().Ok()) {
             state.SkipWithError("the gamepad was not found");

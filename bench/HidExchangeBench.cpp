@@ -23,12 +23,12 @@ namespace {
 void ReadDeviceInfoLoop(benchmark::State& state, platform::hid::HidBackend& backend, const std::string& path)
 {
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid(backend, debugOutput);
+    update::GamepadChannel hid(backend, debugOutput);
     if (!hid.Select(path).Ok() || !hid.Open().Ok()) {
         state.SkipWithError("the gamepad cannot be opened");
         return;
     }
-    UpdateProtocol protocol(hid);
+    update::UpdateProtocol protocol(hid);
     std::array<std::uint8_t, 2> model{};
     for (auto _ : state) {
         if (!protocol.ReadDeviceInfo(model.data(), model.size())) {
@@ -58,7 +58,7 @@ void BM_ReadDeviceInfo_HidrawBackendOverFuse(benchmark::State& state)
     }
     const FuseHidNodeStart started =
         FuseHidNode::Start(std::make_shared<emulator::GamepadEmulator>(emulator::EmulatorSettings{}),
-                           {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
+                           {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
     if (!started.node) {
         state.SkipWithError(started.error.c_str());
         return;

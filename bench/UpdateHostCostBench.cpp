@@ -20,13 +20,13 @@ void BM_WholeUpdate(benchmark::State& state)
         SimulatedUpdateRun run(settings, sample.Path(), [](std::chrono::milliseconds) {});
         state.ResumeTiming();
 
-        const UpdateReport report = run.Run();
-        if (report.outcome != UpdateOutcome::Succeeded) {
+        const update::UpdateReport report = run.Run();
+        if (report.outcome != update::UpdateOutcome::Succeeded) {
             state.SkipWithError("the update failed");
             return;
         }
     }
-    const double chunks = (imageBytes + MAX_PAYLOAD - 1) / MAX_PAYLOAD;
+    const double chunks = (imageBytes + update::MAX_PAYLOAD - 1) / update::MAX_PAYLOAD;
     state.counters["chunks"] = chunks;
     state.counters["per_chunk"] =
         benchmark::Counter(chunks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::uint32_t IMAGE_BYTES = 256u << 10;
-constexpr std::uint32_t CHUNKS_PER_GAMEPAD = (IMAGE_BYTES + MAX_PAYLOAD - 1) / MAX_PAYLOAD;
+constexpr std::uint32_t CHUNKS_PER_GAMEPAD = (IMAGE_BYTES + update::MAX_PAYLOAD - 1) / update::MAX_PAYLOAD;
 constexpr int SEVERAL_GAMEPADS = 4;
 constexpr int RUNS = 3;
 constexpr double WALL_RATIO_GOAL = 1.05;

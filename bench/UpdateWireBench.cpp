@@ -60,11 +60,11 @@ std::optional<double> UpdateWallMs(const SampleImageFile& sample)
     settings.frameMs = FRAME_MS;
     settings.eraseMs = ERASE_MS;
     settings.writeMs = WRITE_MS;
-    SimulatedUpdateRun run(settings, sample.Path(), UpdateProtocol::DefaultSleep);
+    SimulatedUpdateRun run(settings, sample.Path(), update::UpdateProtocol::DefaultSleep);
     const auto start = std::chrono::steady_clock::now();
-    const UpdateReport report = run.Run();
+    const update::UpdateReport report = run.Run();
     const auto end = std::chrono::steady_clock::now();
-    if (report.outcome != UpdateOutcome::Succeeded)
+    if (report.outcome != update::UpdateOutcome::Succeeded)
         return std::nullopt;
     return std::chrono::duration<double, std::milli>(end - start).count();
 }

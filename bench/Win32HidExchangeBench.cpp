@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     const int exchanges = argc > 1 ? std::atoi(argv[1]) : 1000;
     const auto backend = MakeSystemHidBackend();
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid(*backend, debugOutput);
+    update::GamepadChannel hid(*backend, debugOutput);
     if (!hid.Find().Ok()) {
         std::fprintf(stderr, "no gamepad found\n");
         return 1;

@@ -38,7 +38,7 @@ std::optional<ExchangeTiming> TimeHidrawExchanges(const std::string& path, int e
 {
     platform::hid::hidraw::LinuxHidBackend backend;
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid(backend, debugOutput);
+    update::GamepadChannel hid(backend, debugOutput);
     if (!hid.Select(path).Ok())
         return std::nullopt;
     return TimeExchanges(hid, exchanges);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr text::DecimalRange WAIT_SECONDS{0, 86'400};
 // A sample larger than the largest emulated flash would never fit.
-constexpr text::NumberRange SAMPLE_BYTES{1, MAX_FIRMWARE_BYTES, text::NumberForm::Size};
+constexpr text::NumberRange SAMPLE_BYTES{1, update::MAX_FIRMWARE_BYTES, text::NumberForm::Size};
 constexpr text::NumberRange SAMPLE_MODEL{0, 0xFFFFFFFF, text::NumberForm::Hex};
 // A USB bus holds at most 127 devices.
 constexpr text::NumberRange GAMEPAD_COUNT{1, 127, text::NumberForm::Decimal};

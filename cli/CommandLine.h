@@ -27,7 +27,7 @@ struct Options {
     bool verbose = false;
     std::optional<std::string> traceFile;
     std::uint32_t sampleBytes = 256 * 1024;
-    std::uint32_t sampleModel = TARGET_GAMEPAD_TYPE;
+    std::uint32_t sampleModel = update::TARGET_GAMEPAD_TYPE;
     bool force = false; // sample: overwrite an existing FILE
 
     // Several gamepads are updated at once, each on its own thread.

@@ -26,7 +26,7 @@ struct Console {
     platform::hid::HidBackend* hidDevices = nullptr;
     // The protocol's pauses; in-process tests skip them, as the emulated
     // gamepad keeps its own time.
-    UpdateProtocol::SleepFunction protocolSleep = UpdateProtocol::DefaultSleep;
+    update::UpdateProtocol::SleepFunction protocolSleep = update::UpdateProtocol::DefaultSleep;
 };
 
 // Parses the arguments (without the program name) and runs the command.

@@ -51,7 +51,7 @@ FoundGamepad Failure(ExitStatus status, std::string message)
 
 // "The gamepad at PATH cannot be opened: REASON." for a refusal other than
 // a missing permission.
-std::string CannotOpenMessage(const ChannelStatus& status)
+std::string CannotOpenMessage(const update::ChannelStatus& status)
 {
     return "The gamepad at " + status.path + " cannot be opened: " + status.systemReason + ".";
 }
@@ -59,16 +59,16 @@ std::string CannotOpenMessage(const ChannelStatus& status)
 // One attempt at selecting the gamepad; Success when selected.
 FoundGamepad Select(GamepadConnection& connection, const Options& options)
 {
-    GamepadChannel& hid = connection.Hid();
+    update::GamepadChannel& hid = connection.Hid();
     if (!options.devices.empty())
         return SelectGamepadAt(hid, options.devices.front());
-    const ChannelStatus status = hid.Find();
+    const update::ChannelStatus status = hid.Find();
     switch (status.problem) {
-    case ChannelProblem::None:
+    case update::ChannelProblem::None:
         return {};
-    case ChannelProblem::NoPermission:
+    case update::ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(status.path));
-    case ChannelProblem::Other:
+    case update::ChannelProblem::Other:
         return Failure(ExitStatus::NoGamepad, CannotOpenMessage(status) + " " + NO_GAMEPAD_HINT);
     default:
         return Failure(ExitStatus::NoGamepad, NO_GAMEPAD_HINT);
@@ -80,10 +80,10 @@ FoundGamepad Select(GamepadConnection& connection, const Options& options)
 FoundGamepads SelectAll(GamepadConnection& connection, const Options& options)
 {
     FoundGamepads found;
-    for (const ChannelStatus& gamepad : SurveyGamepads(connection.Backend())) {
+    for (const update::ChannelStatus& gamepad : update::SurveyGamepads(connection.Backend())) {
         if (gamepad.Ok())
             found.paths.push_back(gamepad.path);
-        else if (gamepad.problem == ChannelProblem::NoPermission)
+        else if (gamepad.problem == update::ChannelProblem::NoPermission)
             found.denied.push_back(gamepad.path);
     }
     const std::size_t present = found.paths.size() + found.denied.size();
@@ -131,46 +131,47 @@ std::string NoPermissionMessage(const std::string& path)
     return "The gamepad at " + path + " cannot be opened: permission denied. " + platform::hid::PermissionHint();
 }
 
-FoundGamepad SelectGamepadAt(GamepadChannel& hid, const std::string& path)
+FoundGamepad SelectGamepadAt(update::GamepadChannel& hid, const std::string& path)
 {
-    const ChannelStatus status = hid.Select(path);
+    const update::ChannelStatus status = hid.Select(path);
     switch (status.problem) {
-    case ChannelProblem::None:
+    case update::ChannelProblem::None:
         return {};
-    case ChannelProblem::NoPermission:
+    case update::ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(path));
-    case ChannelProblem::NotTheGamepad:
+    case update::ChannelProblem::NotTheGamepad:
         return Failure(ExitStatus::NoGamepad, path + " is not the gamepad in update mode.");
-    case ChannelProblem::Other:
+    case update::ChannelProblem::Other:
         return Failure(ExitStatus::NoGamepad, CannotOpenMessage(status));
-    case ChannelProblem::NotFound:
+    case update::ChannelProblem::NotFound:
         break;
     }
     return Failure(ExitStatus::NoGamepad, "No device at " + path + ". " + NO_GAMEPAD_HINT);
 }
 
-FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol)
+FoundGamepad OpenSelectedGamepad(update::GamepadChannel& hid, update::UpdateProtocol& protocol)
 {
     FoundGamepad found;
     found.path = hid.DevicePath();
-    const ChannelStatus opened = hid.Open();
+    const update::ChannelStatus opened = hid.Open();
     switch (opened.problem) {
-    case ChannelProblem::None:
+    case update::ChannelProblem::None:
         break;
-    case ChannelProblem::NoPermission:
+    case update::ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(found.path));
-    case ChannelProblem::Other:
+    case update::ChannelProblem::Other:
         return Failure(ExitStatus::NoGamepad, CannotOpenMessage(opened));
     default:
         return Failure(ExitStatus::NoGamepad,
                        "The gamepad at " + found.path + " went away while it was opened. " + NO_GAMEPAD_HINT);
     }
-    const auto model = QueryModelCode(protocol, MODEL_QUERIES, ModelQueries::UntilAnswered).first;
+    const auto model =
+        update::QueryModelCode(protocol, update::MODEL_QUERIES, update::ModelQueries::UntilAnswered).first;
     if (!model)
         return Failure(ExitStatus::DeviceFailed,
                        "The gamepad at " + found.path +
                            " does not answer. Reconnect it in update mode (switched off, LB + RB held).");
-    if (!IsAcceptedModelCode(*model))
+    if (!update::IsAcceptedModelCode(*model))
         return Failure(ExitStatus::NoGamepad, "The device at " + found.path + " reports model " + HexText(*model) +
                                                   ", which this updater does not support.");
     found.model = *model;
@@ -204,11 +205,13 @@ FoundGamepads FindGamepads(GamepadConnection& connection, const Options& options
 std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
 {
     std::vector<GamepadListing> listings;
-    GamepadChannel& hid = connection.Hid();
-    for (const ChannelStatus& gamepad : SurveyGamepads(connection.Backend())) {
-        GamepadListing listing{gamepad.path, std::nullopt, gamepad.problem == ChannelProblem::NoPermission};
+    update::GamepadChannel& hid = connection.Hid();
+    for (const update::ChannelStatus& gamepad : update::SurveyGamepads(connection.Backend())) {
+        GamepadListing listing{gamepad.path, std::nullopt, gamepad.problem == update::ChannelProblem::NoPermission};
         if (gamepad.Ok() && hid.Select(gamepad.path).Ok() && hid.Open().Ok())
-            listing.model = QueryModelCode(connection.Protocol(), MODEL_QUERIES, ModelQueries::UntilAnswered).first;
+            listing.model = update::QueryModelCode(connection.Protocol(), update::MODEL_QUERIES,
+                                                   update::ModelQueries::UntilAnswered)
+                                .first;
         if (gamepad.Ok() || listing.permissionDenied)
             listings.push_back(listing);
     }

@@ -31,10 +31,10 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
 std::string NoPermissionMessage(const std::string& path);
 
 // Selects the gamepad at `path` for the channel; Success when it is there.
-FoundGamepad SelectGamepadAt(GamepadChannel& hid, const std::string& path);
+FoundGamepad SelectGamepadAt(update::GamepadChannel& hid, const std::string& path);
 
 // Opens the gamepad a channel has selected and asks its model code.
-FoundGamepad OpenSelectedGamepad(GamepadChannel& hid, UpdateProtocol& protocol);
+FoundGamepad OpenSelectedGamepad(update::GamepadChannel& hid, update::UpdateProtocol& protocol);
 
 struct FoundGamepads {
     ExitStatus status = ExitStatus::Success; // Success: there are gamepads to update

@@ -37,8 +37,8 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
         connection->m_backend = connection->m_tracing.get();
     }
     connection->m_debugOutput = platform::sys::MakeDebugOutput(options.verbose);
-    connection->m_hid = std::make_unique<GamepadChannel>(*connection->m_backend, *connection->m_debugOutput);
-    connection->m_protocol = std::make_unique<UpdateProtocol>(*connection->m_hid, connection->m_protocolSleep);
+    connection->m_hid = std::make_unique<update::GamepadChannel>(*connection->m_backend, *connection->m_debugOutput);
+    connection->m_protocol = std::make_unique<update::UpdateProtocol>(*connection->m_hid, connection->m_protocolSleep);
     return connection;
 }
 

@@ -36,9 +36,9 @@ public:
 
     platform::hid::HidBackend& Backend() { return *m_backend; }
     platform::sys::DebugOutput& Debug() { return *m_debugOutput; }
-    GamepadChannel& Hid() { return *m_hid; }
-    UpdateProtocol& Protocol() { return *m_protocol; }
-    const UpdateProtocol::SleepFunction& ProtocolSleep() const { return m_protocolSleep; }
+    update::GamepadChannel& Hid() { return *m_hid; }
+    update::UpdateProtocol& Protocol() { return *m_protocol; }
+    const update::UpdateProtocol::SleepFunction& ProtocolSleep() const { return m_protocolSleep; }
 
 private:
     GamepadConnection() = default;
@@ -46,14 +46,14 @@ private:
     // Declared in the order of construction: the channel and the transcript
     // go before the backends they use.
 
-    UpdateProtocol::SleepFunction m_protocolSleep;
+    update::UpdateProtocol::SleepFunction m_protocolSleep;
     std::unique_ptr<platform::hid::HidBackend> m_chosen; // the emulated bus or the system's devices
     platform::sys::OwnedFile m_transcript;
     std::unique_ptr<platform::hid::TracingHidBackend> m_tracing;
     platform::hid::HidBackend* m_backend = nullptr;
     std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;
-    std::unique_ptr<GamepadChannel> m_hid;
-    std::unique_ptr<UpdateProtocol> m_protocol;
+    std::unique_ptr<update::GamepadChannel> m_hid;
+    std::unique_ptr<update::UpdateProtocol> m_protocol;
 };
 
 } // namespace cli

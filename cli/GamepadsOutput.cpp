@@ -132,7 +132,7 @@ public:
 
     void Notice(std::string_view, std::string_view text) override { Say(text); }
     void Error(ExitStatus, std::string_view message) override { Say(message); }
-    void OnStep(UpdateStep step) override { Say(StepLine(step)); }
+    void OnStep(update::UpdateStep step) override { Say(StepLine(step)); }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
@@ -148,7 +148,7 @@ public:
         m_board.Set(m_row, Bar("Written", position, m_rate.Text(written, total)), written == total);
     }
 
-    void OnFinished(const UpdateReport& report) override { Say(MessageOf(report)); }
+    void OnFinished(const update::UpdateReport& report) override { Say(MessageOf(report)); }
 
 private:
     void Say(std::string_view text) { m_board.Set(m_row, m_path + ": " + std::string(text), true); }

@@ -41,7 +41,7 @@ std::string OpenProblemText(const std::string& name, const platform::sys::OpenRe
 
 } // namespace
 
-ImageCheck CheckImage(const std::string& file, FirmwareFile& image)
+ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image)
 {
     ImageCheck check;
     const std::string& name = file;
@@ -52,34 +52,35 @@ ImageCheck CheckImage(const std::string& file, FirmwareFile& image)
         return Problem(check, ExitStatus::FileUnreadable, "Cannot read " + name + ".");
     check.fileBytes = *size;
 
-    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> headerBytes{};
-    const auto read = ReadAt(image, 0, headerBytes.data(), headerBytes.size());
+    std::array<std::uint8_t, update::FIRMWARE_HEADER_SIZE> headerBytes{};
+    const auto read = update::ReadAt(image, 0, headerBytes.data(), headerBytes.size());
     if (!read)
         return Problem(check, ExitStatus::FileUnreadable, "Cannot read " + name + ".");
-    if (*read < FIRMWARE_HEADER_SIZE)
+    if (*read < update::FIRMWARE_HEADER_SIZE)
         return Problem(check, ExitStatus::FileUnreadable,
                        name + " is too short for a firmware image: " + std::to_string(*read) +
                            " bytes, where its header alone takes 28.");
-    check.header = zr_firmware_header::Parse(headerBytes);
+    check.header = update::zr_firmware_header::Parse(headerBytes);
     check.headerRead = true;
-    check.sample = IsSampleImage(check.header);
+    check.sample = update::IsSampleImage(check.header);
 
-    if (check.header.pid != TARGET_GAMEPAD_TYPE)
+    if (check.header.pid != update::TARGET_GAMEPAD_TYPE)
         return Problem(check, ExitStatus::FileRefused,
                        name + " is firmware for model " + HexText(check.header.pid) + ", not for this gamepad (" +
-                           HexText(TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
+                           HexText(update::TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
     if (check.header.fileContent == 0)
         return Problem(check, ExitStatus::FileRefused, name + " holds no firmware: its header announces 0 bytes.");
-    if (check.header.fileContent > MAX_FIRMWARE_BYTES)
+    if (check.header.fileContent > update::MAX_FIRMWARE_BYTES)
         return Problem(check, ExitStatus::FileRefused,
                        name + " announces " + std::to_string(check.header.fileContent) +
-                           " firmware bytes, more than the " + std::to_string(MAX_FIRMWARE_BYTES >> 20) +
+                           " firmware bytes, more than the " + std::to_string(update::MAX_FIRMWARE_BYTES >> 20) +
                            " MiB this updater writes to any gamepad. Choose the image made for it.");
-    const std::uint64_t needed = FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
+    const std::uint64_t needed = update::FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
     if (check.fileBytes < needed)
         return Problem(check, ExitStatus::FileUnreadable,
                        name + " is truncated: its header announces " + std::to_string(check.header.fileContent) +
-                           " firmware bytes, but only " + std::to_string(check.fileBytes - FIRMWARE_HEADER_SIZE) +
+                           " firmware bytes, but only " +
+                           std::to_string(check.fileBytes - update::FIRMWARE_HEADER_SIZE) +
                            " follow it. Download the image again.");
     return check;
 }

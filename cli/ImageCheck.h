@@ -16,7 +16,7 @@ struct ImageCheck {
     ExitStatus status = ExitStatus::Success; // Success: usable
     std::string problem;                     // one line when not usable
     bool headerRead = false;
-    zr_firmware_header header;
+    update::zr_firmware_header header;
     std::uint64_t fileBytes = 0;
     bool sample = false; // a synthetic image for the emulated gamepad
 
@@ -25,6 +25,6 @@ struct ImageCheck {
 
 // Opens `file` (a UTF-8 path) into `image` and checks it: readable, a whole header, this
 // gamepad's model code, firmware present and complete. `image` stays open.
-ImageCheck CheckImage(const std::string& file, FirmwareFile& image);
+ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image);
 
 } // namespace cli

@@ -10,21 +10,21 @@ namespace cli {
 
 ExitStatus RunInfo(const Options& options, const Console& console)
 {
-    FirmwareFile image;
+    update::FirmwareFile image;
     const ImageCheck check = CheckImage(options.file, image);
     if (!check.headerRead) {
         std::fprintf(console.err, "korvan-flash: %s\n", check.problem.c_str());
         return check.status;
     }
-    const auto crc = FileCrc(image);
-    const zr_firmware_header& header = check.header;
+    const auto crc = update::FileCrc(image);
+    const update::zr_firmware_header& header = check.header;
     const std::string model = HexText(header.pid);
     const std::string crcText = crc ? HexText(*crc, 8) : "unreadable";
 
     if (options.output == OutputStyle::Json) {
         JsonObject object = JsonEvent("image");
         object["file"] = options.file;
-        object["version"] = FirmwareVersionText(header);
+        object["version"] = update::FirmwareVersionText(header);
         object["beta"] = header.beta;
         object["model"] = model;
         object["firmwareBytes"] = header.fileContent;
@@ -42,8 +42,9 @@ ExitStatus RunInfo(const Options& options, const Console& console)
         std::fprintf(console.out,
                      "File:        %s\nVersion:     %s\nBeta:        %u\nModel code:  %s\nFirmware:    %u bytes\n"
                      "CRC-32:      %s\n",
-                     options.file.c_str(), FirmwareVersionText(header).c_str(), static_cast<unsigned>(header.beta),
-                     model.c_str(), static_cast<unsigned>(header.fileContent), crcText.c_str());
+                     options.file.c_str(), update::FirmwareVersionText(header).c_str(),
+                     static_cast<unsigned>(header.beta), model.c_str(), static_cast<unsigned>(header.fileContent),
+                     crcText.c_str());
         if (check.sample)
             std::fprintf(console.out, "Note:        a synthetic sample for --simulate, not firmware\n");
         std::fprintf(console.out, "Verdict:     %s\n",

@@ -24,7 +24,7 @@ std::string LastSystemReason()
 
 // Streams the image into `file` a block at a time and closes it: the
 // system's reason when that fails.
-std::optional<std::string> WriteImage(platform::sys::OwnedFile file, SampleImageStream& image)
+std::optional<std::string> WriteImage(platform::sys::OwnedFile file, update::SampleImageStream& image)
 {
     std::array<std::uint8_t, 64 * 1024> block;
     while (const std::size_t count = image.Next(block)) {
@@ -61,7 +61,7 @@ ExitStatus RunSample(const Options& options, const Console& console)
         const std::string reason = LastSystemReason();
         return CannotWrite(console, "Cannot write " + name + ": " + reason + ".");
     }
-    SampleImageStream image({.imageBytes = options.sampleBytes, .pid = options.sampleModel});
+    update::SampleImageStream image({.imageBytes = options.sampleBytes, .pid = options.sampleModel});
     if (const auto reason = WriteImage(std::move(file), image)) {
         std::filesystem::remove(path, ignored); // a cut image is of no use
         return CannotWrite(console, "Cannot write " + name + ": " + *reason + ".");

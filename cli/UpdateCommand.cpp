@@ -19,7 +19,7 @@ namespace {
 
 // The image, checked once before any gamepad is touched; a synthetic sample
 // is for the emulated gamepad only.
-ImageCheck CheckImageForUpdate(const Options& options, FirmwareFile& image)
+ImageCheck CheckImageForUpdate(const Options& options, update::FirmwareFile& image)
 {
     ImageCheck check = CheckImage(options.file, image);
     if (check.Usable() && check.sample && !options.simulate) {
@@ -32,7 +32,7 @@ ImageCheck CheckImageForUpdate(const Options& options, FirmwareFile& image)
 
 std::string ImageNotice(const Options& options, const ImageCheck& check)
 {
-    return "Image " + options.file + ": " + FirmwareVersionText(check.header) + ", " +
+    return "Image " + options.file + ": " + update::FirmwareVersionText(check.header) + ", " +
            std::to_string(check.header.fileContent) + " bytes.";
 }
 
@@ -63,12 +63,12 @@ ExitStatus WorstOf(const std::vector<GamepadOutcome>& outcomes)
 
 // One of several gamepads, on its own thread: a channel, a protocol and a
 // reader of the image of its own; nothing it does waits for the others.
-GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::string& path, const FirmwareFile& image,
-                                  const zr_firmware_header& header, UpdateOutput& output,
-                                  const std::function<bool()>& interrupted)
+GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::string& path,
+                                  const update::FirmwareFile& image, const update::zr_firmware_header& header,
+                                  UpdateOutput& output, const std::function<bool()>& interrupted)
 {
-    GamepadChannel channel(connection.Backend(), connection.Debug());
-    UpdateProtocol protocol(channel, connection.ProtocolSleep());
+    update::GamepadChannel channel(connection.Backend(), connection.Debug());
+    update::UpdateProtocol protocol(channel, connection.ProtocolSleep());
     FoundGamepad found = SelectGamepadAt(channel, path);
     if (found.status == ExitStatus::Success)
         found = OpenSelectedGamepad(channel, protocol);
@@ -77,15 +77,15 @@ GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::stri
         return {path, found.status, found.message};
     }
     output.Notice("gamepad", "Found, model " + HexText(found.model) + ".");
-    FirmwareFile reader;
+    update::FirmwareFile reader;
     reader.OpenShared(image);
-    FlashUpdate update(protocol, output, interrupted);
-    const UpdateReport report = update.Run(reader, header);
+    update::FlashUpdate update(protocol, output, interrupted);
+    const update::UpdateReport report = update.Run(reader, header);
     return {path, ExitStatusOf(report), MessageOf(report)};
 }
 
 ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateOutput& output,
-                         GamepadConnection& connection, const FirmwareFile& image, const ImageCheck& check)
+                         GamepadConnection& connection, const update::FirmwareFile& image, const ImageCheck& check)
 {
     const FoundGamepads found = FindGamepads(connection, options, console.interrupted);
     if (found.status != ExitStatus::Success) {
@@ -123,7 +123,7 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
     const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
-    FirmwareFile image;
+    update::FirmwareFile image;
     const ImageCheck check = CheckImageForUpdate(options, image);
     if (!check.Usable()) {
         output->Error(check.status, check.problem);
@@ -151,7 +151,7 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
     output->Notice("gamepad", GamepadNotice(gamepad));
     output->Notice("image", ImageNotice(options, check));
 
-    FlashUpdate update(connection->Protocol(), *output, console.interrupted);
+    update::FlashUpdate update(connection->Protocol(), *output, console.interrupted);
     return ExitStatusOf(update.Run(image, check.header));
 }
 

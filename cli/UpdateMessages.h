@@ -9,16 +9,16 @@
 
 namespace cli {
 
-ExitStatus ExitStatusOf(const UpdateReport& report);
+ExitStatus ExitStatusOf(const update::UpdateReport& report);
 // One line: what happened and what to do.
-std::string MessageOf(const UpdateReport& report);
-std::string_view NameOf(UpdateStep step);
+std::string MessageOf(const update::UpdateReport& report);
+std::string_view NameOf(update::UpdateStep step);
 // "Erasing...": the line that tells a step has started.
-std::string StepLine(UpdateStep step);
+std::string StepLine(update::UpdateStep step);
 // Identifiers for machine-readable output ("verify-body"), never reworded;
 // the problems' and outcomes' names are such identifiers already.
-std::string_view IdOf(UpdateStep step);
-std::string_view NameOf(UpdateProblem problem);
-std::string_view NameOf(UpdateOutcome outcome);
+std::string_view IdOf(update::UpdateStep step);
+std::string_view NameOf(update::UpdateProblem problem);
+std::string_view NameOf(update::UpdateOutcome outcome);
 
 } // namespace cli

@@ -33,14 +33,14 @@ public:
         PrintLine(m_err, ErrorLine(m_prefix + std::string(message)));
     }
 
-    void OnStep(UpdateStep step) override
+    void OnStep(update::UpdateStep step) override
     {
         switch (step) {
-        case UpdateStep::Erase:
-        case UpdateStep::Write:
-        case UpdateStep::VerifyBody:
-        case UpdateStep::SaveHead:
-        case UpdateStep::End:
+        case update::UpdateStep::Erase:
+        case update::UpdateStep::Write:
+        case update::UpdateStep::VerifyBody:
+        case update::UpdateStep::SaveHead:
+        case update::UpdateStep::End:
             Say(StepLine(step));
             break;
         default:
@@ -64,10 +64,10 @@ public:
         m_bar->Show(m_prefix + "Written", position, written == total, [&] { return m_rate.Text(written, total); });
     }
 
-    void OnFinished(const UpdateReport& report) override
+    void OnFinished(const update::UpdateReport& report) override
     {
         EndBar();
-        if (report.outcome == UpdateOutcome::Succeeded)
+        if (report.outcome == update::UpdateOutcome::Succeeded)
             Say(MessageOf(report));
         else
             PrintLine(m_err, ErrorLine(m_prefix + MessageOf(report)));
@@ -118,7 +118,7 @@ public:
         PrintLine(m_err, ErrorLine(Prefixed(message)));
     }
 
-    void OnStep(UpdateStep step) override
+    void OnStep(update::UpdateStep step) override
     {
         JsonObject object = Event("step");
         object["step"] = IdOf(step);
@@ -155,7 +155,7 @@ public:
         Emit(object);
     }
 
-    void OnFinished(const UpdateReport& report) override
+    void OnFinished(const update::UpdateReport& report) override
     {
         JsonObject object = Event("finished");
         object["outcome"] = NameOf(report.outcome);
@@ -163,22 +163,22 @@ public:
         object["problem"] = NameOf(report.problem);
         object["step"] = IdOf(report.step);
         object["flashOffset"] = report.flashOffset;
-        if (report.problem == UpdateProblem::VerifyMismatch) {
+        if (report.problem == update::UpdateProblem::VerifyMismatch) {
             object["expectedCrc"] = report.expectedCrc;
             object["reportedCrc"] = report.reportedCrc;
         }
-        if (report.problem == UpdateProblem::NonZeroReplyType)
+        if (report.problem == update::UpdateProblem::NonZeroReplyType)
             object["replyType"] = report.replyType;
-        if (report.firstFault.problem != UpdateProblem::None) {
+        if (report.firstFault.problem != update::UpdateProblem::None) {
             object["firstProblem"] = NameOf(report.firstFault.problem);
             object["firstStep"] = IdOf(report.firstFault.step);
             object["firstFlashOffset"] = report.firstFault.flashOffset;
-            if (report.firstFault.problem == UpdateProblem::NonZeroReplyType)
+            if (report.firstFault.problem == update::UpdateProblem::NonZeroReplyType)
                 object["firstReplyType"] = report.firstFault.replyType;
         }
         object["message"] = MessageOf(report);
         Emit(object);
-        if (report.outcome != UpdateOutcome::Succeeded)
+        if (report.outcome != update::UpdateOutcome::Succeeded)
             PrintLine(m_err, ErrorLine(Prefixed(MessageOf(report))));
     }
 

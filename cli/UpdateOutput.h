@@ -13,7 +13,7 @@
 
 namespace cli {
 
-class UpdateOutput : public UpdateObserver {
+class UpdateOutput : public update::UpdateObserver {
 public:
     // A step of the command worth telling (the gamepad found, its model, ...).
     virtual void Notice(std::string_view event, std::string_view text) = 0;

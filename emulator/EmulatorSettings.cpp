@@ -32,10 +32,10 @@ struct CommandName {
     std::uint16_t command;
 };
 constexpr std::array COMMAND_NAMES{
-    CommandName{"info", CMD_DEVICE_INFO},  CommandName{"layout", CMD_FLASH_LAYOUT},
-    CommandName{"erase", CMD_ERASE_BLOCK}, CommandName{"write", CMD_WRITE_DATA},
-    CommandName{"crc", CMD_REGION_CRC},    CommandName{"save-head", CMD_SAVE_HEAD},
-    CommandName{"end", CMD_END_UPDATE},
+    CommandName{"info", update::CMD_DEVICE_INFO},  CommandName{"layout", update::CMD_FLASH_LAYOUT},
+    CommandName{"erase", update::CMD_ERASE_BLOCK}, CommandName{"write", update::CMD_WRITE_DATA},
+    CommandName{"crc", update::CMD_REGION_CRC},    CommandName{"save-head", update::CMD_SAVE_HEAD},
+    CommandName{"end", update::CMD_END_UPDATE},
 };
 
 struct SizeKey {

@@ -33,13 +33,13 @@ struct CommandFault {
 
 // The largest flash an emulated gamepad is given: the largest the updater
 // writes, and a bound on the memory it may take.
-inline constexpr std::uint32_t MAX_FLASH_BYTES = MAX_FIRMWARE_BYTES;
+inline constexpr std::uint32_t MAX_FLASH_BYTES = update::MAX_FIRMWARE_BYTES;
 
 // The most gamepads one emulated bus carries (count=N).
 inline constexpr std::uint32_t MAX_EMULATED_GAMEPADS = 16;
 
 struct EmulatorSettings {
-    std::uint16_t model = static_cast<std::uint16_t>(TARGET_GAMEPAD_TYPE);
+    std::uint16_t model = static_cast<std::uint16_t>(update::TARGET_GAMEPAD_TYPE);
     std::uint32_t startOffset = 0;
     std::uint32_t blockSize = 4096;
     std::uint32_t flashSize = 1u << 20;

@@ -30,41 +30,41 @@ platform::hid::emulated::Duration FromMilliseconds(double milliseconds)
 
 // The gamepad has only the unnumbered report (ID 0); anything else, or data
 // without the frame marker, is not a frame.
-std::optional<CommandFrame> FrameFromReport(std::span<const std::uint8_t> report)
+std::optional<update::CommandFrame> FrameFromReport(std::span<const std::uint8_t> report)
 {
     if (report.empty() || report[0] != 0)
         return std::nullopt;
-    FrameBytes bytes{};
+    update::FrameBytes bytes{};
     const std::span<const std::uint8_t> data = report.subspan(1);
     std::copy_n(data.begin(), std::min(data.size(), bytes.size()), bytes.begin());
-    return CommandFrame::Decode(bytes);
+    return update::CommandFrame::Decode(bytes);
 }
 
 // Only payload_len bytes are the sender's: the rest of the report may hold
 // whatever an earlier report left there.
-std::span<const std::uint8_t> PayloadOf(const CommandFrame& frame)
+std::span<const std::uint8_t> PayloadOf(const update::CommandFrame& frame)
 {
     return std::span(frame.payload).first(frame.payload_len);
 }
 
-bool PayloadCrcMatches(const CommandFrame& frame)
+bool PayloadCrcMatches(const update::CommandFrame& frame)
 {
     const std::span<const std::uint8_t> payload = PayloadOf(frame);
-    return Crc16(payload.data(), payload.size()) == frame.payload_crc;
+    return update::Crc16(payload.data(), payload.size()) == frame.payload_crc;
 }
 
-ReplyFrame Reply(std::uint16_t replyType, std::uint16_t command)
+update::ReplyFrame Reply(std::uint16_t replyType, std::uint16_t command)
 {
-    ReplyFrame reply;
+    update::ReplyFrame reply;
     reply.reply_type = replyType;
     reply.echo_command = command;
     return reply;
 }
 
-ReportBuffer ReportOf(const ReplyFrame& reply)
+ReportBuffer ReportOf(const update::ReplyFrame& reply)
 {
     ReportBuffer report{};
-    const FrameBytes bytes = reply.Encode();
+    const update::FrameBytes bytes = reply.Encode();
     std::copy(bytes.begin(), bytes.end(), report.begin() + 1);
     return report;
 }
@@ -79,7 +79,7 @@ ReportBuffer GarbageReport()
 } // namespace
 
 struct GamepadEmulator::Answer {
-    ReplyFrame reply;
+    update::ReplyFrame reply;
     Duration deviceTime{};
     bool leaves = false;
     // False for a frame the gamepad cannot carry out (beyond its flash, a
@@ -111,7 +111,7 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
         return outcome;
     }
     outcome.writeTime = m_frameTime;
-    const std::optional<CommandFrame> frame = FrameFromReport(report);
+    const std::optional<update::CommandFrame> frame = FrameFromReport(report);
     if (!frame)
         return outcome;
 
@@ -151,29 +151,29 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
     return outcome;
 }
 
-GamepadEmulator::Answer GamepadEmulator::CarryOut(const CommandFrame& frame)
+GamepadEmulator::Answer GamepadEmulator::CarryOut(const update::CommandFrame& frame)
 {
-    if (frame.payload_len > MAX_PAYLOAD)
+    if (frame.payload_len > update::MAX_PAYLOAD)
         return Answer::None();
     Answer answer{Reply(REPLY_ANSWER, frame.command)};
     switch (frame.command) {
-    case CMD_DEVICE_INFO:
-        StoreLe16(answer.reply.payload.data(), m_settings.model);
+    case update::CMD_DEVICE_INFO:
+        update::StoreLe16(answer.reply.payload.data(), m_settings.model);
         return answer;
-    case CMD_FLASH_LAYOUT: {
-        const auto layout = FlashLayout{m_settings.startOffset, m_settings.blockSize}.Encode();
+    case update::CMD_FLASH_LAYOUT: {
+        const auto layout = update::FlashLayout{m_settings.startOffset, m_settings.blockSize}.Encode();
         std::copy(layout.begin(), layout.end(), answer.reply.payload.begin());
         return answer;
     }
-    case CMD_ERASE_BLOCK:
+    case update::CMD_ERASE_BLOCK:
         return EraseBlock(frame);
-    case CMD_WRITE_DATA:
+    case update::CMD_WRITE_DATA:
         return WriteData(frame);
-    case CMD_SAVE_HEAD:
+    case update::CMD_SAVE_HEAD:
         return SaveHead();
-    case CMD_REGION_CRC:
+    case update::CMD_REGION_CRC:
         return RegionCrc(frame);
-    case CMD_END_UPDATE:
+    case update::CMD_END_UPDATE:
         answer.leaves = true;
         return answer;
     default:
@@ -181,16 +181,16 @@ GamepadEmulator::Answer GamepadEmulator::CarryOut(const CommandFrame& frame)
     }
 }
 
-GamepadEmulator::Answer GamepadEmulator::EraseBlock(const CommandFrame& frame)
+GamepadEmulator::Answer GamepadEmulator::EraseBlock(const update::CommandFrame& frame)
 {
     if (!PayloadCrcMatches(frame) || !m_flash.Contains(frame.address, frame.size))
         return Answer::None();
     // Erasing the head's area erases the flash itself, not the head buffer.
     m_flash.Erase(frame.address, frame.size);
-    return {Reply(REPLY_ANSWER, CMD_ERASE_BLOCK), m_eraseTime};
+    return {Reply(REPLY_ANSWER, update::CMD_ERASE_BLOCK), m_eraseTime};
 }
 
-GamepadEmulator::Answer GamepadEmulator::WriteData(const CommandFrame& frame)
+GamepadEmulator::Answer GamepadEmulator::WriteData(const update::CommandFrame& frame)
 {
     const std::span<const std::uint8_t> data = PayloadOf(frame);
     if (!PayloadCrcMatches(frame) || !m_flash.Contains(frame.address, frame.payload_len))
@@ -200,26 +200,26 @@ GamepadEmulator::Answer GamepadEmulator::WriteData(const CommandFrame& frame)
         frame.address < HEAD_BYTES ? std::min<std::uint32_t>(frame.payload_len, HEAD_BYTES - frame.address) : 0;
     std::copy_n(data.begin(), headPart, m_head.begin() + frame.address);
     m_flash.Program(frame.address + headPart, data.subspan(headPart));
-    return {Reply(REPLY_ANSWER, CMD_WRITE_DATA), m_writeTime};
+    return {Reply(REPLY_ANSWER, update::CMD_WRITE_DATA), m_writeTime};
 }
 
 GamepadEmulator::Answer GamepadEmulator::SaveHead()
 {
     const std::uint32_t length = std::min(HEAD_BYTES, m_flash.Size());
     m_flash.Program(0, std::span(m_head).first(length));
-    return {Reply(REPLY_ANSWER, CMD_SAVE_HEAD)};
+    return {Reply(REPLY_ANSWER, update::CMD_SAVE_HEAD)};
 }
 
-GamepadEmulator::Answer GamepadEmulator::RegionCrc(const CommandFrame& frame)
+GamepadEmulator::Answer GamepadEmulator::RegionCrc(const update::CommandFrame& frame)
 {
-    if (frame.payload_len < RegionQuery::BYTES)
+    if (frame.payload_len < update::RegionQuery::BYTES)
         return Answer::None();
-    const RegionQuery query = RegionQuery::Decode(frame.payload.data());
+    const update::RegionQuery query = update::RegionQuery::Decode(frame.payload.data());
     if (!m_flash.Contains(query.region_offset, query.region_length))
         return Answer::None();
     const std::vector<std::uint8_t> region = m_flash.Read(query.region_offset, query.region_length);
-    Answer answer{Reply(REPLY_ANSWER, CMD_REGION_CRC)};
-    StoreLe16(answer.reply.payload.data(), Crc16(region.data(), region.size()));
+    Answer answer{Reply(REPLY_ANSWER, update::CMD_REGION_CRC)};
+    update::StoreLe16(answer.reply.payload.data(), update::Crc16(region.data(), region.size()));
     return answer;
 }
 
@@ -232,13 +232,13 @@ const CommandFault* GamepadEmulator::FaultAt(std::uint16_t command, std::uint32_
     return fault == faults.end() ? nullptr : &*fault;
 }
 
-void GamepadEmulator::Log(const CommandFrame& frame)
+void GamepadEmulator::Log(const update::CommandFrame& frame)
 {
-    if (frame.command == CMD_WRITE_DATA)
+    if (frame.command == update::CMD_WRITE_DATA)
         return;
     FrameRecord record{frame.command, frame.address, frame.size};
-    if (frame.command == CMD_REGION_CRC && frame.payload_len >= RegionQuery::BYTES)
-        record.regionOffset = RegionQuery::Decode(frame.payload.data()).region_offset;
+    if (frame.command == update::CMD_REGION_CRC && frame.payload_len >= update::RegionQuery::BYTES)
+        record.regionOffset = update::RegionQuery::Decode(frame.payload.data()).region_offset;
     m_frameLog.push_back(record);
 }
 

@@ -56,13 +56,13 @@ private:
     using Duration = platform::hid::emulated::Duration;
     struct Answer;
 
-    Answer CarryOut(const CommandFrame& frame);
-    Answer EraseBlock(const CommandFrame& frame);
-    Answer WriteData(const CommandFrame& frame);
+    Answer CarryOut(const update::CommandFrame& frame);
+    Answer EraseBlock(const update::CommandFrame& frame);
+    Answer WriteData(const update::CommandFrame& frame);
     Answer SaveHead();
-    Answer RegionCrc(const CommandFrame& frame);
+    Answer RegionCrc(const update::CommandFrame& frame);
     const CommandFault* FaultAt(std::uint16_t command, std::uint32_t frameNumber) const;
-    void Log(const CommandFrame& frame);
+    void Log(const update::CommandFrame& frame);
 
     const EmulatorSettings m_settings;
     const Duration m_frameTime;

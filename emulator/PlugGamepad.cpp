@@ -15,7 +15,7 @@ std::shared_ptr<GamepadEmulator> PlugGamepad(platform::hid::emulated::EmulatedHi
     auto gamepad = std::make_shared<GamepadEmulator>(settings);
     platform::hid::emulated::VirtualInterface device{
         .path = std::move(path),
-        .ids = platform::hid::DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID},
+        .ids = platform::hid::DeviceIds{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID},
         .allowRead = !settings.accessDenied,
         .allowWrite = !settings.accessDenied,
         .model = gamepad,

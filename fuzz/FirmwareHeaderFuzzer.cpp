@@ -12,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> bytes{};
+    std::array<std::uint8_t, update::FIRMWARE_HEADER_SIZE> bytes{};
     std::copy_n(data, std::min(size, bytes.size()), bytes.begin());
-    const zr_firmware_header header = zr_firmware_header::Parse(bytes);
+    const update::zr_firmware_header header = update::zr_firmware_header::Parse(bytes);
     FuzzCheck(header.Encode() == bytes, "a parsed header encodes to the bytes it came from");
-    FuzzCheck(!FirmwareVersionText(header).empty(), "every header has a version text");
+    FuzzCheck(!update::FirmwareVersionText(header).empty(), "every header has a version text");
     return 0;
 }

@@ -72,7 +72,7 @@ private:
 
         std::optional<platform::hid::DeviceIds> Ids() override
         {
-            return platform::hid::DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID};
+            return platform::hid::DeviceIds{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID};
         }
 
         bool Write(std::span<const std::uint8_t>) override { return m_stream.Next().value_or(0) != 0; }

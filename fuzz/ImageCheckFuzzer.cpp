@@ -15,17 +15,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const TempFile file(std::vector<std::uint8_t>(data, data + size));
-    FirmwareFile image;
+    update::FirmwareFile image;
     const cli::ImageCheck check = cli::CheckImage(platform::sys::Utf8FromPath(file.Path()), image);
     FuzzCheck(check.Usable() == check.problem.empty(), "a check names a problem exactly when the image is refused");
     FuzzCheck(check.problem.find('\n') == std::string::npos, "the problem is one line");
     if (!check.Usable())
         return 0;
     FuzzCheck(check.fileBytes == size, "the check measured the whole file");
-    FuzzCheck(check.header.pid == TARGET_GAMEPAD_TYPE, "an accepted image is for this gamepad");
+    FuzzCheck(check.header.pid == update::TARGET_GAMEPAD_TYPE, "an accepted image is for this gamepad");
     FuzzCheck(check.header.fileContent > 0, "an accepted image holds firmware");
     std::uint8_t lastByte = 0;
-    const auto read = ReadAt(image, FileOffsetOfFlashOffset(0, check.header.fileContent - 1), &lastByte, 1);
+    const auto read =
+        update::ReadAt(image, update::FileOffsetOfFlashOffset(0, check.header.fileContent - 1), &lastByte, 1);
     FuzzCheck(read && *read == 1, "the last firmware byte an accepted image announces can be read");
     return 0;
 }

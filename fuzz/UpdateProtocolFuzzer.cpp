@@ -24,34 +24,37 @@ struct Outcome {
     std::uint32_t copied = 0; // answer payload bytes the operation hands back
 };
 
-using Payload = std::array<std::uint8_t, MAX_PAYLOAD>;
+using Payload = std::array<std::uint8_t, update::MAX_PAYLOAD>;
 
 // The operations as the flash update and the dialog's probe call them.
-Outcome Run(UpdateProtocol& protocol, std::uint8_t choice, Payload& out)
+Outcome Run(update::UpdateProtocol& protocol, std::uint8_t choice, Payload& out)
 {
     constexpr Payload chunk{0x4B, 0x6F, 0x72, 0x76, 0x61, 0x6E};
     switch (choice % 7) {
     case 0:
-        return {CMD_DEVICE_INFO, protocol.ReadDeviceInfo(out.data(), 2), 2};
+        return {update::CMD_DEVICE_INFO, protocol.ReadDeviceInfo(out.data(), 2), 2};
     case 1:
-        return {CMD_FLASH_LAYOUT,
-                protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, out.data(), FlashLayout::BYTES, 0),
-                FlashLayout::BYTES};
+        return {update::CMD_FLASH_LAYOUT,
+                protocol.FlashExchange(update::CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, out.data(),
+                                       update::FlashLayout::BYTES, 0),
+                update::FlashLayout::BYTES};
     case 2: {
-        const auto query = RegionQuery{}.Encode();
-        return {CMD_REGION_CRC,
-                protocol.FlashExchange(CMD_REGION_CRC, query.data(), RegionQuery::BYTES, 0, RegionQuery::BYTES,
-                                       out.data(), 4, 0),
+        const auto query = update::RegionQuery{}.Encode();
+        return {update::CMD_REGION_CRC,
+                protocol.FlashExchange(update::CMD_REGION_CRC, query.data(), update::RegionQuery::BYTES, 0,
+                                       update::RegionQuery::BYTES, out.data(), 4, 0),
                 4};
     }
     case 3:
-        return {CMD_SAVE_HEAD, protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0), 0};
+        return {update::CMD_SAVE_HEAD, protocol.FlashExchange(update::CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0),
+                0};
     case 4:
-        return {CMD_ERASE_BLOCK, protocol.EraseBlock(0, REGION_SIZE), 0};
+        return {update::CMD_ERASE_BLOCK, protocol.EraseBlock(0, update::REGION_SIZE), 0};
     case 5:
-        return {CMD_WRITE_DATA, protocol.WriteChunk(chunk.data(), 0, MAX_PAYLOAD, MAX_PAYLOAD), 0};
+        return {update::CMD_WRITE_DATA, protocol.WriteChunk(chunk.data(), 0, update::MAX_PAYLOAD, update::MAX_PAYLOAD),
+                0};
     default:
-        return {CMD_END_UPDATE, protocol.EndUpdate(), 0};
+        return {update::CMD_END_UPDATE, protocol.EndUpdate(), 0};
     }
 }
 
@@ -62,20 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedByteStream stream({data, size});
     FuzzedHidBackend backend(stream);
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid(backend, debugOutput);
+    update::GamepadChannel hid(backend, debugOutput);
     FuzzCheck(hid.Find().Ok() && hid.Open().Ok(), "the fuzzed gamepad opens");
-    UpdateProtocol protocol(hid, [](std::chrono::milliseconds) {});
+    update::UpdateProtocol protocol(hid, [](std::chrono::milliseconds) {});
 
     while (const auto choice = stream.Next()) {
         Payload out{};
         const Outcome outcome = Run(protocol, *choice, out);
         if (!outcome.answered) {
-            FuzzCheck(protocol.LastFault() != ExchangeFault::None, "a failed operation says why");
+            FuzzCheck(protocol.LastFault() != update::ExchangeFault::None, "a failed operation says why");
             continue;
         }
-        FuzzCheck(IsReplyTo(hid.InReport(), outcome.command), "a successful operation read its answer");
-        FuzzCheck(protocol.LastFault() == ExchangeFault::None, "a successful operation has no fault");
-        FuzzCheck(std::equal(out.begin(), out.begin() + outcome.copied, hid.InReport().begin() + reply_field::PAYLOAD),
+        FuzzCheck(update::IsReplyTo(hid.InReport(), outcome.command), "a successful operation read its answer");
+        FuzzCheck(protocol.LastFault() == update::ExchangeFault::None, "a successful operation has no fault");
+        FuzzCheck(std::equal(out.begin(), out.begin() + outcome.copied,
+                             hid.InReport().begin() + update::reply_field::PAYLOAD),
                   "the answer's payload is handed back");
     }
     return 0;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace update {
+
 inline std::uint16_t LoadLe16(const std::uint8_t* p)
 {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -27,3 +29,5 @@ inline void StoreLe32(std::uint8_t* p, std::uint32_t value)
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
+
+} // namespace update

@@ -6,6 +6,8 @@
 #include "update/ByteOrder.h"
 #include "update/Crc16.h"
 
+namespace update {
+
 CommandFrame CommandFrame::Build(const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                                  std::uint32_t size, std::uint16_t command, std::uint16_t subcommand, bool withCrc,
                                  std::uint32_t& copiedBytes)
@@ -118,3 +120,5 @@ RegionQuery RegionQuery::Decode(const std::uint8_t* bytes)
 {
     return RegionQuery{LoadLe32(&bytes[0]), LoadLe32(&bytes[4]), LoadLe32(&bytes[8])};
 }
+
+} // namespace update

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace update {
+
 inline constexpr std::size_t FRAME_SIZE = 64;
 inline constexpr std::uint8_t FRAME_MARKER = 0x05;
 // Byte 63 is never used, so a frame carries at most 46 payload bytes.
@@ -105,3 +107,5 @@ struct RegionQuery {
     std::array<std::uint8_t, BYTES> Encode() const;
     static RegionQuery Decode(const std::uint8_t* bytes);
 };
+
+} // namespace update

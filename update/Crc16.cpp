@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace update {
+
 namespace {
 
 constexpr std::array<std::uint16_t, 256> MakeTable()
@@ -29,3 +31,5 @@ std::uint16_t Crc16(const std::uint8_t* data, std::size_t length)
         crc = static_cast<std::uint16_t>((crc >> 8) ^ kTable[(crc ^ data[i]) & 0xFF]);
     return crc;
 }
+
+} // namespace update

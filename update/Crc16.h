@@ -5,5 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace update {
+
 // Over no bytes (length 0 or a null pointer) the result is 0xFFFF.
 std::uint16_t Crc16(const std::uint8_t* data, std::size_t length);
+
+} // namespace update

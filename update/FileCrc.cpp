@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+namespace update {
+
 std::optional<std::uint32_t> FileCrc(FirmwareFile& file)
 {
     if (!file.Seek(0))
@@ -20,3 +22,5 @@ std::optional<std::uint32_t> FileCrc(FirmwareFile& file)
     }
     return static_cast<std::uint32_t>(crc);
 }
+
+} // namespace update

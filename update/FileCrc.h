@@ -6,5 +6,9 @@
 
 #include "update/FirmwareFile.h"
 
+namespace update {
+
 // Nothing when the file cannot be read to its end.
 std::optional<std::uint32_t> FileCrc(FirmwareFile& file);
+
+} // namespace update

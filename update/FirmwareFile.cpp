@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace update {
+
 bool FirmwareFile::Open(const std::filesystem::path& path)
 {
     Close();
@@ -79,3 +81,5 @@ std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std:
         return std::nullopt;
     return file.Read(buffer, count);
 }
+
+} // namespace update

@@ -13,6 +13,8 @@
 
 #include "platform/sys/RegularFile.h"
 
+namespace update {
+
 class FirmwareFile {
 public:
     FirmwareFile() = default;
@@ -55,3 +57,5 @@ private:
 
 // Reads the whole of `count` bytes at `offset`; short at the end of the file.
 std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count);
+
+} // namespace update

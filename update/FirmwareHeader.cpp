@@ -5,6 +5,8 @@
 
 #include "update/ByteOrder.h"
 
+namespace update {
+
 zr_firmware_header zr_firmware_header::Parse(const std::array<std::uint8_t, FIRMWARE_HEADER_SIZE>& bytes)
 {
     zr_firmware_header header;
@@ -45,3 +47,5 @@ bool IsSampleImage(const zr_firmware_header& header)
 {
     return std::equal(SAMPLE_IMAGE_MARK.begin(), SAMPLE_IMAGE_MARK.end(), header.reserved2.begin());
 }
+
+} // namespace update

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace update {
+
 inline constexpr std::size_t FIRMWARE_HEADER_SIZE = 28;
 // The model code every image this updater writes must carry.
 inline constexpr std::uint32_t TARGET_GAMEPAD_TYPE = 0x1C41;
@@ -47,3 +49,5 @@ inline std::uint64_t FileOffsetOfFlashOffset(std::uint32_t startOffset, std::uin
 
 // "v2.16 beta3", "v2.16", or "216" for images of PLAIN_VERSION_PID.
 std::string FirmwareVersionText(const zr_firmware_header& header);
+
+} // namespace update

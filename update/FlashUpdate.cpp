@@ -5,6 +5,8 @@
 #include "update/ByteOrder.h"
 #include "update/Crc16.h"
 
+namespace update {
+
 namespace {
 
 constexpr bool Succeeded(const UpdateReport& report)
@@ -251,3 +253,5 @@ UpdateReport FlashUpdate::VerifyRegion(FirmwareFile& image, const Geometry& geom
     m_observer.OnVerified(regionOffset);
     return {};
 }
+
+} // namespace update

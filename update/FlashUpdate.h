@@ -13,6 +13,8 @@
 #include "update/UpdateProtocol.h"
 #include "update/UpdateReport.h"
 
+namespace update {
+
 // Pauses before the answers are read.
 inline constexpr std::uint32_t LAYOUT_WAIT_MS = 16;
 inline constexpr std::uint32_t BODY_REGION_WAIT_MS = 20;
@@ -69,3 +71,5 @@ private:
     std::array<std::uint8_t, MAX_PAYLOAD> m_ChunkBuffer{};
     std::array<std::uint8_t, REGION_SIZE> m_regionBuffer{};
 };
+
+} // namespace update

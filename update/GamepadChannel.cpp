@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace update {
+
 using platform::hid::Access;
 using platform::hid::HidBackend;
 using platform::hid::HidHandle;
@@ -189,3 +191,5 @@ std::vector<ChannelStatus> SurveyGamepads(HidBackend& backend)
     }
     return gamepads;
 }
+
+} // namespace update

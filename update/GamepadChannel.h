@@ -20,6 +20,8 @@
 #include "platform/sys/DebugOutput.h"
 #include "update/GamepadIds.h"
 
+namespace update {
+
 // Read time-outs: before the first opening, and once the gamepad is open.
 inline constexpr std::uint32_t INITIAL_READ_TIMEOUT_MS = 10;
 inline constexpr std::uint32_t OPEN_READ_TIMEOUT_MS = 200;
@@ -137,3 +139,5 @@ private:
 // system's order: Ok for each that opens and is the gamepad, the problem for
 // each listed with its IDs that does not open. Opens nothing else.
 std::vector<ChannelStatus> SurveyGamepads(platform::hid::HidBackend& backend);
+
+} // namespace update

@@ -4,5 +4,9 @@
 
 #include <cstdint>
 
+namespace update {
+
 inline constexpr std::uint16_t TARGET_VENDOR_ID = 0x4E51;
 inline constexpr std::uint16_t TARGET_PRODUCT_ID = 0x0B73;
+
+} // namespace update

@@ -4,6 +4,8 @@
 
 #include "update/ByteOrder.h"
 
+namespace update {
+
 bool IsAcceptedModelCode(std::uint16_t gamepadType)
 {
     return std::find(ACCEPTED_MODEL_CODES.begin(), ACCEPTED_MODEL_CODES.end(), gamepadType) !=
@@ -25,3 +27,5 @@ ModelAnswers QueryModelCode(UpdateProtocol& protocol, int attempts, ModelQueries
     }
     return answers;
 }
+
+} // namespace update

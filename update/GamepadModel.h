@@ -8,6 +8,8 @@
 
 #include "update/UpdateProtocol.h"
 
+namespace update {
+
 inline constexpr std::array<std::uint16_t, 3> ACCEPTED_MODEL_CODES{0x1C41, 0x1C42, 0x1C43};
 
 bool IsAcceptedModelCode(std::uint16_t gamepadType);
@@ -29,3 +31,5 @@ struct ModelAnswers {
 
 // Asks up to `attempts` times, each query one request and one read.
 ModelAnswers QueryModelCode(UpdateProtocol& protocol, int attempts, ModelQueries queries);
+
+} // namespace update

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace update {
+
 namespace {
 
 std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> SampleHeader(const SampleImageOptions& options)
@@ -49,3 +51,5 @@ std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options)
     stream.Next(file);
     return file;
 }
+
+} // namespace update

@@ -10,6 +10,8 @@
 
 #include "update/FirmwareHeader.h"
 
+namespace update {
+
 struct SampleImageOptions {
     std::uint32_t imageBytes = 64 * 1024;
     std::uint32_t pid = TARGET_GAMEPAD_TYPE;
@@ -38,3 +40,5 @@ private:
 
 // The whole file: header, image, trailing bytes.
 std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options);
+
+} // namespace update

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+namespace update {
+
 UpdateProtocol::UpdateProtocol(GamepadChannel& channel, SleepFunction sleep)
     : m_channel(channel), m_sleep(std::move(sleep))
 {
@@ -151,3 +153,5 @@ bool UpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
     CopyAnswerPayload(out, outLength);
     return true;
 }
+
+} // namespace update

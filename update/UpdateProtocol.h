@@ -12,6 +12,8 @@
 #include "update/CommandFrame.h"
 #include "update/GamepadChannel.h"
 
+namespace update {
+
 static_assert(std::is_same_v<FrameBytes, ReportData>, "answers are read whole into the channel's reply buffer");
 
 // Reads a WriteChunk makes before it gives up on the answer.
@@ -102,3 +104,5 @@ private:
     ExchangeFault m_lastFault = ExchangeFault::None;
     std::uint16_t m_lastReplyType = 0;
 };
+
+} // namespace update

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace update {
+
 enum class UpdateStep { ModelCheck, Layout, Erase, Write, VerifyBody, SaveHead, VerifyHead, End };
 
 enum class UpdateOutcome {
@@ -73,3 +75,5 @@ public:
     virtual void OnEnding() {}
     virtual void OnFinished(const UpdateReport& /*report*/) {}
 };
+
+} // namespace update

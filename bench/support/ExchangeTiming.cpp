@@ -16,11 +16,11 @@ constexpr char LINE_FORMAT[] = "%d exchanges: median %lf us, mean %lf us";
 
 } // namespace
 
-std::optional<ExchangeTiming> TimeExchanges(GamepadChannel& hid, int exchanges)
+std::optional<ExchangeTiming> TimeExchanges(update::GamepadChannel& hid, int exchanges)
 {
     if (exchanges <= 0 || !hid.Open().Ok())
         return std::nullopt;
-    UpdateProtocol protocol(hid);
+    update::UpdateProtocol protocol(hid);
     std::array<std::uint8_t, 2> model{};
     for (int i = 0; i < WARM_UP_EXCHANGES; ++i)
         if (!protocol.ReadDeviceInfo(model.data(), model.size()))

@@ -18,7 +18,7 @@ struct ExchangeTiming {
 // Opens the gamepad `hid` has found or selected, makes a few untimed
 // exchanges (a system's first ones may be slow), then times `exchanges`.
 // Nothing when the gamepad does not open or an exchange fails.
-std::optional<ExchangeTiming> TimeExchanges(GamepadChannel& hid, int exchanges);
+std::optional<ExchangeTiming> TimeExchanges(update::GamepadChannel& hid, int exchanges);
 
 // "N exchanges: median X us, mean Y us"
 std::string TimingLine(const ExchangeTiming& timing);

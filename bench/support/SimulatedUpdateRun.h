@@ -30,19 +30,19 @@ private:
 class SimulatedUpdateRun {
 public:
     SimulatedUpdateRun(const emulator::EmulatorSettings& settings, const std::filesystem::path& image,
-                       UpdateProtocol::SleepFunction sleep);
+                       update::UpdateProtocol::SleepFunction sleep);
 
-    UpdateReport Run();
+    update::UpdateReport Run();
     const emulator::GamepadEmulator& Gamepad() const { return *m_gamepad; }
 
 private:
     platform::hid::emulated::EmulatedHidBackend m_backend;
     std::shared_ptr<emulator::GamepadEmulator> m_gamepad;
     platform::sys::SilentDebugOutput m_debugOutput;
-    GamepadChannel m_hid{m_backend, m_debugOutput};
-    UpdateProtocol m_protocol;
-    FirmwareFile m_image;
-    zr_firmware_header m_header;
-    UpdateObserver m_quiet;
-    FlashUpdate m_update{m_protocol, m_quiet};
+    update::GamepadChannel m_hid{m_backend, m_debugOutput};
+    update::UpdateProtocol m_protocol;
+    update::FirmwareFile m_image;
+    update::zr_firmware_header m_header;
+    update::UpdateObserver m_quiet;
+    update::FlashUpdate m_update{m_protocol, m_quiet};
 };

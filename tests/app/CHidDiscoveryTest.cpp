@@ -10,7 +10,7 @@ using platform::hid::DeviceIds;
 using platform::hid::emulated::EmulatedHidBackend;
 using platform::hid::emulated::VirtualInterface;
 
-const DeviceIds TARGET{TARGET_VENDOR_ID, TARGET_PRODUCT_ID};
+const DeviceIds TARGET{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID};
 
 VirtualInterface Interface(std::string path, DeviceIds ids, bool openable = true)
 {
@@ -44,8 +44,8 @@ TEST_F(CHidDiscoveryTest, FindsTheFirstInterfaceWithBothTargetIds)
     const std::string longPath = "hid/" + std::string(4000, 'x') + "/gamepad";
     const Case cases[] = {
         {"nothing present", {}, nullptr},
-        {"target vendor, other product", {Interface("a", {TARGET_VENDOR_ID, 0x0B74})}, nullptr},
-        {"target product, other vendor", {Interface("a", {0x4E52, TARGET_PRODUCT_ID})}, nullptr},
+        {"target vendor, other product", {Interface("a", {update::TARGET_VENDOR_ID, 0x0B74})}, nullptr},
+        {"target product, other vendor", {Interface("a", {0x4E52, update::TARGET_PRODUCT_ID})}, nullptr},
         {"only after others", {Interface("kbd", {0x046D, 0xC31C}), Interface("pad", TARGET)}, "pad"},
         {"first of two", {Interface("first", TARGET), Interface("second", TARGET)}, "first"},
         {"unopenable one skipped", {Interface("locked", TARGET, false), Interface("open", TARGET)}, "open"},
@@ -152,7 +152,7 @@ TEST_F(CHidDiscoveryTest, OpenDeviceFailuresLeaveTheHandlesAsTheyStand)
         EXPECT_EQ(channel.OpenDevice(), c.result);
         EXPECT_EQ(channel.IsWriteOpen(), c.writeOpen);
         EXPECT_EQ(channel.IsReadOpen(), c.readOpen);
-        EXPECT_EQ(channel.ReadTimeout(), c.result ? OPEN_READ_TIMEOUT_MS : 77u);
+        EXPECT_EQ(channel.ReadTimeout(), c.result ? update::OPEN_READ_TIMEOUT_MS : 77u);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(CHidDiscoveryTest, OpeningAgainClosesTheEarlierHandles)
 {
     backend.Plug(Interface("pad", TARGET));
     ASSERT_EQ(Channel().DetectDevice(), 1);
-    EXPECT_EQ(Channel().ReadTimeout(), INITIAL_READ_TIMEOUT_MS);
+    EXPECT_EQ(Channel().ReadTimeout(), update::INITIAL_READ_TIMEOUT_MS);
     ASSERT_EQ(Channel().OpenDevice(), 1);
     ASSERT_EQ(Channel().OpenDevice(), 1);
     EXPECT_EQ(backend.LiveHandleCount("pad"), 2);

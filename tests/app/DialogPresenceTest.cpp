@@ -33,7 +33,7 @@ TEST(DialogStartUp, TheButtonFollowsPresenceAndTheTemplate)
         EXPECT_FALSE(rig.ResultLabel().IsWindowVisible());
         EXPECT_EQ(rig.Bar().GetPos(), 0);
         if (c.gamepad) {
-            EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO), 10u) << "ten queries, whatever the answers";
+            EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO), 10u) << "ten queries, whatever the answers";
         }
     }
 }
@@ -92,7 +92,7 @@ TEST(DialogPresence, EventTableRows)
         rig.Button().EnableWindow(c.buttonBefore);
         rig.window.Self().SetText("before");
         g_bUpdating = c.flagBefore;
-        const std::uint32_t queriesBefore = c.present ? rig.gamepad->FramesReceived(CMD_DEVICE_INFO) : 0;
+        const std::uint32_t queriesBefore = c.present ? rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO) : 0;
 
         rig.dialog.OnDeviceChange(c.event);
         EXPECT_EQ(rig.Button().IsWindowEnabled(), c.buttonAfter);
@@ -100,7 +100,7 @@ TEST(DialogPresence, EventTableRows)
         const auto lines = rig.debugOutput.Lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), TITLE), c.debugLine ? 1 : 0) << "the removal line";
         if (c.present) {
-            EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO) - queriesBefore, c.probes ? 10u : 0u);
+            EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO) - queriesBefore, c.probes ? 10u : 0u);
             EXPECT_EQ(g_bUpdating, c.probes ? 0 : int(c.flagBefore));
         }
     }
@@ -134,10 +134,10 @@ TEST(DialogPresence, AnotherDeviceArrivingWhileIdleProbesTheGamepadAgain)
     rig.PlugGamepad();
     rig.window.Start();
     rig.SettleEvents();
-    const std::uint32_t before = rig.gamepad->FramesReceived(CMD_DEVICE_INFO);
+    const std::uint32_t before = rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO);
     rig.backend.Plug({"other/keyboard", {0x046D, 0xC31C}, true, true, nullptr});
     rig.SettleEvents();
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO) - before, 10u);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO) - before, 10u);
     rig.backend.Unplug("other/keyboard");
     rig.SettleEvents();
     EXPECT_TRUE(rig.Button().IsWindowEnabled()) << "the gamepad is still there";

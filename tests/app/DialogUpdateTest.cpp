@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::uint8_t> Image(std::uint32_t bytes, std::uint32_t pid = 0x1C41)
 {
-    return MakeSampleImage({.imageBytes = bytes, .pid = pid});
+    return update::MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }
 
 std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)
@@ -113,8 +113,8 @@ TEST_F(DialogUpdate, PressPathsBeforeAnyWorker)
     TempFile headerOnly(Image(0));
     PressWith(headerOnly.Path().string());
     ASSERT_TRUE(rig.WaitForWorker());
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_FLASH_LAYOUT), 1u);
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_ERASE_BLOCK), 0u);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_FLASH_LAYOUT), 1u);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_ERASE_BLOCK), 0u);
     EXPECT_FALSE(rig.Button().IsWindowEnabled());
     EXPECT_EQ(g_bUpdating, 1);
 }
@@ -148,7 +148,7 @@ TEST_F(DialogUpdate, AnImageForAnotherModelIsRefusedAndTheButtonComesBack)
     EXPECT_LT(IndexOf(log, "1009 EnableWindow 1"), log.size());
     EXPECT_TRUE(rig.Button().IsWindowEnabled());
     EXPECT_EQ(g_bUpdating, 0);
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_FLASH_LAYOUT), 0u) << "nothing sent";
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_FLASH_LAYOUT), 0u) << "nothing sent";
     EXPECT_TRUE(rig.window.MessageBoxes().empty());
 
     TempFile right(Image(5000));
@@ -170,11 +170,11 @@ TEST_F(DialogUpdate, AFailureKeepsTheButtonDisabledUntilTheGamepadIsConnectedAga
     EXPECT_EQ(barAtFailure, 100) << "the bar keeps its last position";
 
     // A worker started now ends at once and sends nothing.
-    const std::uint32_t framesBefore = rig.gamepad->FramesReceived(CMD_FLASH_LAYOUT);
+    const std::uint32_t framesBefore = rig.gamepad->FramesReceived(update::CMD_FLASH_LAYOUT);
     rig.Button().EnableWindow(true);
     PressWith(image.Path().string());
     ASSERT_TRUE(rig.WaitForWorker());
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_FLASH_LAYOUT), framesBefore);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_FLASH_LAYOUT), framesBefore);
     rig.Button().EnableWindow(false);
 
     rig.backend.Unplug(emulator::DEFAULT_GAMEPAD_PATH);
@@ -190,14 +190,14 @@ TEST_F(DialogUpdate, ADeviceArrivingDuringAnUpdateLeavesTheWorkerAlone)
     // Slow enough that the arrival lands while the worker writes.
     StartWithGamepad("frame-ms=0.5");
     TempFile image(Image(32 * 1024));
-    const std::uint32_t queriesBefore = rig.gamepad->FramesReceived(CMD_DEVICE_INFO);
+    const std::uint32_t queriesBefore = rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO);
     PressWith(image.Path().string());
     ASSERT_TRUE(rig.window.PumpUntil([&] { return rig.Bar().GetPos() > 5; }));
     rig.backend.Plug({"other/mouse", {0x046D, 0xC077}, true, true, nullptr});
     EXPECT_FALSE(rig.window.RequestClose()) << "the dialog stays while the worker writes";
     ASSERT_TRUE(rig.WaitForWorker());
     rig.SettleEvents();
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO), queriesBefore) << "no probe beside the worker";
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO), queriesBefore) << "no probe beside the worker";
     EXPECT_EQ(rig.window.MessageBoxes().size(), 1u) << "the update succeeded";
     EXPECT_TRUE(rig.window.RequestClose());
 }
@@ -215,12 +215,12 @@ TEST_F(DialogUpdate, TheGamepadComingBackWhileTheSuccessMessageShowsEnablesTheBu
         rig.PlugGamepad();
         rig.SettleEvents();
         EXPECT_TRUE(rig.dialog.IsWorkerRunning());
-        EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO), 0u) << "no probe beside the worker";
+        EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO), 0u) << "no probe beside the worker";
     });
     PressWith(image.Path().string());
     ASSERT_TRUE(rig.WaitForWorker());
     EXPECT_EQ(rig.window.MessageBoxes().size(), 1u);
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO), 10u) << "probed once the worker ended";
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO), 10u) << "probed once the worker ended";
     EXPECT_TRUE(rig.Button().IsWindowEnabled());
     EXPECT_TRUE(rig.window.AllCallsOnDialogThread());
 }
@@ -229,15 +229,15 @@ TEST_F(DialogUpdate, AnArrivalWhileAFailingUpdateRunsClearsTheFailureOnceTheWork
 {
     StartWithGamepad("bitflip=0x2100");
     TempFile image(Image(4 * 4096));
-    const std::uint32_t queriesBefore = rig.gamepad->FramesReceived(CMD_DEVICE_INFO);
+    const std::uint32_t queriesBefore = rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO);
     PressWith(image.Path().string());
     // Queued before the worker's first call to the dialog's thread has run:
     // the arrival is handled while the worker runs.
     rig.backend.Plug({"other/mouse", {0x046D, 0xC077}, true, true, nullptr});
     rig.backend.WaitForDeliveries();
     ASSERT_TRUE(rig.WaitForWorker());
-    EXPECT_EQ(rig.gamepad->FrameLog().back().command, CMD_DEVICE_INFO) << "the probe came after the update";
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_DEVICE_INFO) - queriesBefore, 10u);
+    EXPECT_EQ(rig.gamepad->FrameLog().back().command, update::CMD_DEVICE_INFO) << "the probe came after the update";
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO) - queriesBefore, 10u);
     EXPECT_EQ(g_bUpdating, 0);
     EXPECT_TRUE(rig.Button().IsWindowEnabled()) << "the gamepad is there and answers";
 }
@@ -249,7 +249,7 @@ TEST_F(DialogUpdate, AWorkerStartedWhileTheFlagIsSetDoesNothing)
     rig.window.ClearCallLog();
     UpdateThreadProc();
     EXPECT_TRUE(rig.window.CallLog().empty());
-    EXPECT_EQ(rig.gamepad->FramesReceived(CMD_FLASH_LAYOUT), 0u);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_FLASH_LAYOUT), 0u);
 }
 
 TEST(DialogApplication, ClosingTheDialogEndsTheApplication)

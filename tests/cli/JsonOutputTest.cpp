@@ -203,11 +203,12 @@ std::set<std::string> IdentifiersOf(Identifier identifier)
 TEST(JsonOutput, ValueSetsListExactlyTheIdentifiersThePrinterUses)
 {
     const Schema schema = ReadSchema();
-    EXPECT_EQ(schema.valueSets.at("step"), IdentifiersOf<UpdateStep>([](UpdateStep step) { return IdOf(step); }));
+    EXPECT_EQ(schema.valueSets.at("step"),
+              IdentifiersOf<update::UpdateStep>([](update::UpdateStep step) { return IdOf(step); }));
     EXPECT_EQ(schema.valueSets.at("problem"),
-              IdentifiersOf<UpdateProblem>([](UpdateProblem problem) { return NameOf(problem); }));
+              IdentifiersOf<update::UpdateProblem>([](update::UpdateProblem problem) { return NameOf(problem); }));
     EXPECT_EQ(schema.valueSets.at("outcome"),
-              IdentifiersOf<UpdateOutcome>([](UpdateOutcome outcome) { return NameOf(outcome); }));
+              IdentifiersOf<update::UpdateOutcome>([](update::UpdateOutcome outcome) { return NameOf(outcome); }));
     EXPECT_EQ(schema.valueSets.at("gamepad-state"), (std::set<std::string>{"ready", "no-permission", "not-answering"}));
 }
 

@@ -78,7 +78,7 @@ TEST(ProgressBar, QuietOutputOnATerminalWritesNothing)
 {
     const File out(std::tmpfile());
     const auto output = MakeUpdateOutput(OutputStyle::Quiet, true, out.get(), out.get());
-    output->OnStep(UpdateStep::Write);
+    output->OnStep(update::UpdateStep::Write);
     output->OnErased(1, 2);
     for (std::uint32_t written = 0; written <= 1000; written += 100)
         output->OnProgress(written / 10, written, 1000);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(UpdateCommandInterrupted, AnInterruptionStopsTheUpdateBetweenExchangesWithStatus130)
 {
-    TempFile image(MakeSampleImage({.imageBytes = 16 * 1024}));
+    TempFile image(update::MakeSampleImage({.imageBytes = 16 * 1024}));
     int asked = 0;
     // Asked before every exchange: the interruption comes half-way through.
     const CommandRun run =
@@ -25,7 +25,7 @@ TEST(UpdateCommandInterrupted, AnInterruptionStopsTheUpdateBetweenExchangesWithS
 
 TEST(UpdateCommandInterrupted, AnInterruptionEndsTheWaitForTheGamepadWithStatus130)
 {
-    TempFile image(MakeSampleImage({.imageBytes = 16 * 1024}));
+    TempFile image(update::MakeSampleImage({.imageBytes = 16 * 1024}));
     const CommandRun run =
         RunKorvanFlash({"update", image.Path().string(), "--simulate=plug-after-ms=5000", "--wait=60"},
                        [] { return true; });

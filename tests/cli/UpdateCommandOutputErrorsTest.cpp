@@ -49,7 +49,7 @@ TEST(UpdateCommandOutputErrors, AnUpdateWhoseOutputFailsRunsToItsEndWithItsOwnSt
             ExpectFlashHoldsImage(gamepad, bytes);
             EXPECT_TRUE(gamepad.HasLeft()) << "told to end the update";
         } else {
-            EXPECT_EQ(gamepad.FramesReceived(CMD_WRITE_DATA), 5u) << "ran to the unplug";
+            EXPECT_EQ(gamepad.FramesReceived(update::CMD_WRITE_DATA), 5u) << "ran to the unplug";
         }
     }
 }

@@ -80,7 +80,7 @@ TEST(UpdateCommand, AnImageLargerThanAnyFlashIsRefusedBeforeAnyGamepadIsTouched)
     auto header = Sample(0);
     header[8] = 0x01, header[9] = header[10] = 0x00, header[11] = 0x01;
     TempFile image(header);
-    std::filesystem::resize_file(image.Path(), FIRMWARE_HEADER_SIZE + MAX_FIRMWARE_BYTES + 1ull);
+    std::filesystem::resize_file(image.Path(), update::FIRMWARE_HEADER_SIZE + update::MAX_FIRMWARE_BYTES + 1ull);
     const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate"});
     EXPECT_EQ(run.status, ExitStatus::FileRefused);
     EXPECT_TRUE(Contains(run.err, "announces 16777217 firmware bytes, more than the 16 MiB this updater writes"))
@@ -163,7 +163,7 @@ TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
 
 TEST(InfoAndListCommands, DescribeImagesAndGamepads)
 {
-    TempFile image(MakeSampleImage({.imageBytes = 100, .pid = 0x1C41, .version = 216, .beta = 0x1A}));
+    TempFile image(update::MakeSampleImage({.imageBytes = 100, .pid = 0x1C41, .version = 216, .beta = 0x1A}));
     const CommandRun info = RunKorvanFlash({"info", image.Path().string()});
     EXPECT_EQ(info.status, ExitStatus::Success);
     EXPECT_TRUE(Contains(info.out, "Version:     v2.16 beta1a"));

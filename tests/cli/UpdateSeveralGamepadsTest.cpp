@@ -38,7 +38,7 @@ TEST(UpdateSeveralGamepads, AGamepadFailingMidWriteLeavesTheOthersUpdated)
         SCOPED_TRACE(index);
         ExpectFlashHoldsImage(*bus.gamepads[index], Image());
     }
-    EXPECT_EQ(bus.gamepads[1]->FramesReceived(CMD_END_UPDATE), 0u);
+    EXPECT_EQ(bus.gamepads[1]->FramesReceived(update::CMD_END_UPDATE), 0u);
     EXPECT_TRUE(Contains(run.out, "emulated/korvan-gamepad-2: The gamepad stopped answering while writing the chunk "
                                   "at flash offset 0x0008CE (chunk 50)"));
     for (const char* path : {"emulated/korvan-gamepad:", "emulated/korvan-gamepad-3:", "emulated/korvan-gamepad-4:"})
@@ -91,7 +91,7 @@ TEST(UpdateSeveralGamepads, CountWaitsForThatManyAndRefusesFewer)
     const CommandRun fewer = RunKorvanFlash({"update", image.Path().string(), "--all", "--count=3"}, {}, &two.backend);
     EXPECT_EQ(fewer.status, ExitStatus::NoGamepad);
     EXPECT_TRUE(Contains(fewer.err, "Found 2 of the 3 gamepads expected (--count); none was updated."));
-    EXPECT_EQ(two.gamepads[0]->FramesReceived(CMD_DEVICE_INFO), 0u) << "no gamepad is touched";
+    EXPECT_EQ(two.gamepads[0]->FramesReceived(update::CMD_DEVICE_INFO), 0u) << "no gamepad is touched";
 }
 
 TEST(UpdateSeveralGamepads, DevicesGivenOneByOneAreUpdatedAndAMissingOneReported)

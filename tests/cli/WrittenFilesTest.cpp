@@ -40,7 +40,7 @@ TEST(SampleCommand, WritesTheSameBytesAsTheSampleImageInBlocks)
     const CommandRun run = RunKorvanFlash({"sample", name, "--size", "1000001", "--model", "0x1C42"});
     EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_EQ(run.out, "Wrote " + name + ": a synthetic 1000001-byte image for --simulate.\n");
-    EXPECT_EQ(Contents(target.file.Path()), MakeSampleImage({.imageBytes = 1'000'001, .pid = 0x1C42}));
+    EXPECT_EQ(Contents(target.file.Path()), update::MakeSampleImage({.imageBytes = 1'000'001, .pid = 0x1C42}));
 }
 
 TEST(SampleCommand, KeepsAnExistingFileUnlessForced)
@@ -55,7 +55,7 @@ TEST(SampleCommand, KeepsAnExistingFileUnlessForced)
 
     const CommandRun forced = RunKorvanFlash({"sample", name, "--size", "1K", "--force"});
     EXPECT_EQ(forced.status, ExitStatus::Success) << forced.err;
-    EXPECT_EQ(Contents(existing.Path()), MakeSampleImage({.imageBytes = 1024, .pid = 0x1C41}));
+    EXPECT_EQ(Contents(existing.Path()), update::MakeSampleImage({.imageBytes = 1024, .pid = 0x1C41}));
 }
 
 TEST(SampleCommand, AFileThatCannotBeWrittenEndsWithTheSystemsReason)
@@ -80,7 +80,7 @@ TEST(SampleCommand, NeverWritesIntoWhatIsNotARegularFileEvenWhenForced)
 
 TEST(TraceFile, ThatCannotBeWrittenIsNoUsageErrorAndSaysWhy)
 {
-    TempFile image(MakeSampleImage({.imageBytes = 4096}));
+    TempFile image(update::MakeSampleImage({.imageBytes = 4096}));
     const std::string trace = InMissingFolder("trace.txt").string();
     const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", trace});
     EXPECT_EQ(run.status, ExitStatus::CannotWrite);

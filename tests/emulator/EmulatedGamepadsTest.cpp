@@ -38,7 +38,7 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
         {"count=4,mute=write@50@2", Gamepads(4,
                                              [](EmulatorSettings& s, std::size_t number) {
                                                  if (number == 2)
-                                                     s.faults = {{FaultKind::Mute, CMD_WRITE_DATA, 50}};
+                                                     s.faults = {{FaultKind::Mute, update::CMD_WRITE_DATA, 50}};
                                              })},
         {"count=4,frame-ms=1@3,model=0x1111@2,bitflip=0x100@4,access=denied@2,plug-after-ms=5@1",
          Gamepads(4,
@@ -56,20 +56,20 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
         // A fault's own '@' comes first: this is frame 2 on every gamepad.
         {"count=2,drop=write@2", Gamepads(2,
                                           [](EmulatorSettings& s, std::size_t) {
-                                              s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 2}};
+                                              s.faults = {{FaultKind::Drop, update::CMD_WRITE_DATA, 2}};
                                           })},
         // count may come last.
         {"mute=crc@1@2,count=2", Gamepads(2,
                                           [](EmulatorSettings& s, std::size_t number) {
                                               if (number == 2)
-                                                  s.faults = {{FaultKind::Mute, CMD_REGION_CRC, 1}};
+                                                  s.faults = {{FaultKind::Mute, update::CMD_REGION_CRC, 1}};
                                           })},
         {" count = 2 , model = 0x1111 @ 2 , drop = write @ 3 @ 2 ",
          Gamepads(2,
                   [](EmulatorSettings& s, std::size_t number) {
                       if (number == 2) {
                           s.model = 0x1111;
-                          s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3}};
+                          s.faults = {{FaultKind::Drop, update::CMD_WRITE_DATA, 3}};
                       }
                   })},
         // A setting for one gamepad wins over the same one for all, in either order.
@@ -89,10 +89,10 @@ TEST(EmulatedGamepads, CountAndItemsForOneGamepadGiveEachGamepadItsSettings)
         {"count=2,drop=write@3,drop=write@5@2,garbage=info@1",
          Gamepads(2,
                   [](EmulatorSettings& s, std::size_t number) {
-                      s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3}};
+                      s.faults = {{FaultKind::Drop, update::CMD_WRITE_DATA, 3}};
                       if (number == 2)
-                          s.faults.push_back({FaultKind::Drop, CMD_WRITE_DATA, 5});
-                      s.faults.push_back({FaultKind::Garbage, CMD_DEVICE_INFO, 1});
+                          s.faults.push_back({FaultKind::Drop, update::CMD_WRITE_DATA, 5});
+                      s.faults.push_back({FaultKind::Garbage, update::CMD_DEVICE_INFO, 1});
                   })},
         {"count=2,bitflip=1@2,bitflip=2",
          Gamepads(2,

@@ -50,10 +50,11 @@ TEST(EmulatorSettings, ParsesEveryForm)
         {"drop=write@3,drop=write@0x10,mute=crc@1,garbage=info@2,late=end@1,unplug=save-head@7,drop=layout@1,"
          "late=erase@4",
          DefaultsWith([](EmulatorSettings& s) {
-             s.faults = {{FaultKind::Drop, CMD_WRITE_DATA, 3},   {FaultKind::Drop, CMD_WRITE_DATA, 16},
-                         {FaultKind::Mute, CMD_REGION_CRC, 1},   {FaultKind::Garbage, CMD_DEVICE_INFO, 2},
-                         {FaultKind::Late, CMD_END_UPDATE, 1},   {FaultKind::Unplug, CMD_SAVE_HEAD, 7},
-                         {FaultKind::Drop, CMD_FLASH_LAYOUT, 1}, {FaultKind::Late, CMD_ERASE_BLOCK, 4}};
+             s.faults = {
+                 {FaultKind::Drop, update::CMD_WRITE_DATA, 3},   {FaultKind::Drop, update::CMD_WRITE_DATA, 16},
+                 {FaultKind::Mute, update::CMD_REGION_CRC, 1},   {FaultKind::Garbage, update::CMD_DEVICE_INFO, 2},
+                 {FaultKind::Late, update::CMD_END_UPDATE, 1},   {FaultKind::Unplug, update::CMD_SAVE_HEAD, 7},
+                 {FaultKind::Drop, update::CMD_FLASH_LAYOUT, 1}, {FaultKind::Late, update::CMD_ERASE_BLOCK, 4}};
          })},
         {"bitflip=10,bitflip=0x1000", DefaultsWith([](EmulatorSettings& s) {
              s.bitflips = {10, 0x1000};

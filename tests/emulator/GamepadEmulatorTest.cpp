@@ -26,13 +26,13 @@ EmulatorSettings SettingsFrom(std::string_view text)
     return parsed.settings.value_or(EmulatorSettings{});
 }
 
-WriteOutcome Send(GamepadEmulator& gamepad, const CommandFrame& frame)
+WriteOutcome Send(GamepadEmulator& gamepad, const update::CommandFrame& frame)
 {
     return gamepad.OnOutputReport(ReportOf(frame));
 }
 
 // Sends the request and returns its one answer, which must be the answer to it.
-FrameBytes Answer(GamepadEmulator& gamepad, const CommandFrame& frame)
+update::FrameBytes Answer(GamepadEmulator& gamepad, const update::CommandFrame& frame)
 {
     const WriteOutcome outcome = Send(gamepad, frame);
     EXPECT_TRUE(outcome.written);
@@ -40,44 +40,44 @@ FrameBytes Answer(GamepadEmulator& gamepad, const CommandFrame& frame)
         ADD_FAILURE() << "expected one answer, got " << outcome.replies.size();
         return {};
     }
-    const FrameBytes reply = DataOf(outcome.replies.front().report);
-    EXPECT_TRUE(IsReplyTo(reply, frame.command)) << "command " << frame.command;
+    const update::FrameBytes reply = DataOf(outcome.replies.front().report);
+    EXPECT_TRUE(update::IsReplyTo(reply, frame.command)) << "command " << frame.command;
     return reply;
 }
 
 std::uint16_t RegionCrc(GamepadEmulator& gamepad, std::uint32_t offset, std::uint32_t length)
 {
-    return LoadLe16(&Answer(gamepad, RegionCrcRequest(offset, length))[reply_field::PAYLOAD]);
+    return update::LoadLe16(&Answer(gamepad, RegionCrcRequest(offset, length))[update::reply_field::PAYLOAD]);
 }
 
 std::uint16_t CrcOf(const std::vector<std::uint8_t>& bytes)
 {
-    return Crc16(bytes.data(), bytes.size());
+    return update::Crc16(bytes.data(), bytes.size());
 }
 
 struct AnswerCase {
     std::string name;
-    CommandFrame request;
+    update::CommandFrame request;
     std::vector<std::uint8_t> payload; // the answer's payload starts with these
 };
 
 TEST(GamepadEmulator, AnswersEachCommandWithItsEchoAndPayload)
 {
-    const auto layout = FlashLayout{0x8000, 2048}.Encode();
+    const auto layout = update::FlashLayout{0x8000, 2048}.Encode();
     const AnswerCase cases[] = {
-        {"info", Request(CMD_DEVICE_INFO), {0x34, 0x12}},
-        {"layout", Request(CMD_FLASH_LAYOUT), {layout.begin(), layout.end()}},
+        {"info", Request(update::CMD_DEVICE_INFO), {0x34, 0x12}},
+        {"layout", Request(update::CMD_FLASH_LAYOUT), {layout.begin(), layout.end()}},
         {"erase", EraseRequest(0x4000, 0x1000), {}},
         {"write", WriteRequest(0x4000, Counting(46)), {}},
-        {"save-head", Request(CMD_SAVE_HEAD), {}},
+        {"save-head", Request(update::CMD_SAVE_HEAD), {}},
         {"crc of erased", RegionCrcRequest(0x3000, 0x10), {0xFE, 0x80}}, // CRC-16/MODBUS of 16 x 0xFF
-        {"end", Request(CMD_END_UPDATE), {}},
+        {"end", Request(update::CMD_END_UPDATE), {}},
     };
     GamepadEmulator gamepad(SettingsFrom("model=0x1234,start=0x8000,block=2K,flash=64K"));
     Send(gamepad, EraseRequest(0x3000, 0x1000));
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const FrameBytes reply = Answer(gamepad, c.request);
+        const update::FrameBytes reply = Answer(gamepad, c.request);
         EXPECT_EQ(PayloadOf(reply, c.payload.size()), c.payload);
     }
 }
@@ -89,8 +89,8 @@ TEST(GamepadEmulator, RegionCrcCoversTheFlashAsWritten)
 
     Answer(gamepad, EraseRequest(0x4000, 0x1000));
     const std::vector<std::uint8_t> image = Counting(0x1000);
-    for (std::uint32_t at = 0; at < image.size(); at += MAX_PAYLOAD) {
-        const auto chunk = std::span(image).subspan(at, std::min<std::size_t>(MAX_PAYLOAD, image.size() - at));
+    for (std::uint32_t at = 0; at < image.size(); at += update::MAX_PAYLOAD) {
+        const auto chunk = std::span(image).subspan(at, std::min<std::size_t>(update::MAX_PAYLOAD, image.size() - at));
         Answer(gamepad, WriteRequest(0x4000 + at, chunk));
     }
     EXPECT_EQ(gamepad.ReadFlash(0x4000, 0x1000), image);
@@ -126,7 +126,7 @@ TEST(GamepadEmulator, HeadReachesTheFlashOnlyWithSaveHead)
     EXPECT_EQ(std::vector<std::uint8_t>(head.end() - 4, head.end()),
               std::vector<std::uint8_t>(straddling.begin(), straddling.begin() + 4));
 
-    Answer(gamepad, Request(CMD_SAVE_HEAD));
+    Answer(gamepad, Request(update::CMD_SAVE_HEAD));
     EXPECT_EQ(gamepad.ReadFlash(0, 46), first);
     EXPECT_EQ(gamepad.ReadFlash(HEAD_BYTES - 4, 46), straddling);
     const std::uint16_t crcAfter = RegionCrc(gamepad, 0, 0x1000);
@@ -150,11 +150,11 @@ TEST(GamepadEmulator, OnlyPayloadLenBytesOfTheReportAreData)
     Answer(gamepad, EraseRequest(0x4000, 0x1000));
     // The sender hands over 4 bytes; the rest of the report is left over from earlier.
     const std::vector<std::uint8_t> stale(46, 0x00);
-    CommandFrame frame = WriteRequest(0x4000, stale);
+    update::CommandFrame frame = WriteRequest(0x4000, stale);
     const std::vector<std::uint8_t> data{0x11, 0x22, 0x33, 0x44};
     std::copy(data.begin(), data.end(), frame.payload.begin());
     frame.payload_len = 4;
-    frame.payload_crc = Crc16(data.data(), data.size());
+    frame.payload_crc = update::Crc16(data.data(), data.size());
     Answer(gamepad, frame);
     EXPECT_EQ(gamepad.ReadFlash(0x4000, 4), data);
     EXPECT_EQ(gamepad.ReadFlash(0x4004, 42), Erased(42));
@@ -162,7 +162,7 @@ TEST(GamepadEmulator, OnlyPayloadLenBytesOfTheReportAreData)
 
 struct UnacknowledgedCase {
     std::string name;
-    std::function<CommandFrame()> request;
+    std::function<update::CommandFrame()> request;
 };
 
 TEST(GamepadEmulator, LeavesFramesItCannotCarryOutUnacknowledgedAndDoesNothing)
@@ -170,26 +170,26 @@ TEST(GamepadEmulator, LeavesFramesItCannotCarryOutUnacknowledgedAndDoesNothing)
     const UnacknowledgedCase cases[] = {
         {"write with a wrong checksum",
          [] {
-             CommandFrame frame = WriteRequest(0x4000, Counting(46));
+             update::CommandFrame frame = WriteRequest(0x4000, Counting(46));
              frame.payload_crc ^= 1;
              return frame;
          }},
         {"write without a checksum",
          [] {
-             CommandFrame frame = WriteRequest(0x100, Counting(46));
+             update::CommandFrame frame = WriteRequest(0x100, Counting(46));
              frame.payload_crc = 0;
              return frame;
          }},
         {"erase without a checksum",
          [] {
-             CommandFrame frame = EraseRequest(0x4000, 0x1000);
+             update::CommandFrame frame = EraseRequest(0x4000, 0x1000);
              frame.payload_crc = 0;
              return frame;
          }},
         {"payload longer than a frame holds",
          [] {
-             CommandFrame frame = Request(CMD_DEVICE_INFO);
-             frame.payload_len = MAX_PAYLOAD + 1;
+             update::CommandFrame frame = Request(update::CMD_DEVICE_INFO);
+             frame.payload_len = update::MAX_PAYLOAD + 1;
              return frame;
          }},
         {"write past the flash's end", [] { return WriteRequest(0x10000 - 10, Counting(46)); }},
@@ -198,8 +198,8 @@ TEST(GamepadEmulator, LeavesFramesItCannotCarryOutUnacknowledgedAndDoesNothing)
         {"region past the flash's end", [] { return RegionCrcRequest(0xF000, 0x1001); }},
         {"region query too short",
          [] {
-             CommandFrame frame = RegionCrcRequest(0, 0x1000);
-             frame.payload_len = RegionQuery::BYTES - 1;
+             update::CommandFrame frame = RegionCrcRequest(0, 0x1000);
+             frame.payload_len = update::RegionQuery::BYTES - 1;
              return frame;
          }},
     };
@@ -218,53 +218,53 @@ TEST(GamepadEmulator, LeavesFramesItCannotCarryOutUnacknowledgedAndDoesNothing)
 TEST(GamepadEmulator, IgnoresReportsThatAreNotFrames)
 {
     GamepadEmulator gamepad(EmulatorSettings{});
-    std::vector<std::uint8_t> unmarked = ReportOf(Request(CMD_DEVICE_INFO));
-    unmarked[1 + command_field::MARKER] = 0x00;
-    std::vector<std::uint8_t> otherReportId = ReportOf(Request(CMD_DEVICE_INFO));
+    std::vector<std::uint8_t> unmarked = ReportOf(Request(update::CMD_DEVICE_INFO));
+    unmarked[1 + update::command_field::MARKER] = 0x00;
+    std::vector<std::uint8_t> otherReportId = ReportOf(Request(update::CMD_DEVICE_INFO));
     otherReportId[0] = 0x02;
     for (const auto& report : {unmarked, otherReportId, std::vector<std::uint8_t>{}}) {
         const WriteOutcome outcome = gamepad.OnOutputReport(report);
         EXPECT_TRUE(outcome.written);
         EXPECT_TRUE(outcome.replies.empty());
     }
-    EXPECT_EQ(gamepad.FramesReceived(CMD_DEVICE_INFO), 0u);
+    EXPECT_EQ(gamepad.FramesReceived(update::CMD_DEVICE_INFO), 0u);
     EXPECT_TRUE(gamepad.FrameLog().empty());
 }
 
 TEST(GamepadEmulator, EndUpdateAnswersThenLeaves)
 {
     GamepadEmulator gamepad(SettingsFrom("frame-ms=1"));
-    const WriteOutcome outcome = Send(gamepad, Request(CMD_END_UPDATE));
+    const WriteOutcome outcome = Send(gamepad, Request(update::CMD_END_UPDATE));
     ASSERT_EQ(outcome.replies.size(), 1u);
-    EXPECT_TRUE(IsReplyTo(DataOf(outcome.replies.front().report), CMD_END_UPDATE));
+    EXPECT_TRUE(update::IsReplyTo(DataOf(outcome.replies.front().report), update::CMD_END_UPDATE));
     EXPECT_EQ(outcome.leaveAfter, outcome.replies.front().delay);
     EXPECT_TRUE(gamepad.HasLeft());
 
-    const WriteOutcome afterwards = Send(gamepad, Request(CMD_DEVICE_INFO));
+    const WriteOutcome afterwards = Send(gamepad, Request(update::CMD_DEVICE_INFO));
     EXPECT_FALSE(afterwards.written);
     EXPECT_TRUE(afterwards.replies.empty());
-    EXPECT_EQ(gamepad.FramesReceived(CMD_DEVICE_INFO), 0u);
+    EXPECT_EQ(gamepad.FramesReceived(update::CMD_DEVICE_INFO), 0u);
 }
 
 TEST(GamepadEmulator, CountsEveryFrameAndLogsAllButWrites)
 {
     GamepadEmulator gamepad(SettingsFrom("drop=erase@1"));
-    Send(gamepad, Request(CMD_DEVICE_INFO));
+    Send(gamepad, Request(update::CMD_DEVICE_INFO));
     Send(gamepad, EraseRequest(0x2000, 0x1000)); // dropped, still received
-    for (std::uint32_t at = 0x2000; at < 0x2000 + 3 * MAX_PAYLOAD; at += MAX_PAYLOAD)
-        Send(gamepad, WriteRequest(at, Counting(MAX_PAYLOAD)));
+    for (std::uint32_t at = 0x2000; at < 0x2000 + 3 * update::MAX_PAYLOAD; at += update::MAX_PAYLOAD)
+        Send(gamepad, WriteRequest(at, Counting(update::MAX_PAYLOAD)));
     Send(gamepad, RegionCrcRequest(0x2000, 0x1000));
-    Send(gamepad, Request(CMD_END_UPDATE));
+    Send(gamepad, Request(update::CMD_END_UPDATE));
 
-    EXPECT_EQ(gamepad.FramesReceived(CMD_DEVICE_INFO), 1u);
-    EXPECT_EQ(gamepad.FramesReceived(CMD_ERASE_BLOCK), 1u);
-    EXPECT_EQ(gamepad.FramesReceived(CMD_WRITE_DATA), 3u);
-    EXPECT_EQ(gamepad.FramesReceived(CMD_SAVE_HEAD), 0u);
+    EXPECT_EQ(gamepad.FramesReceived(update::CMD_DEVICE_INFO), 1u);
+    EXPECT_EQ(gamepad.FramesReceived(update::CMD_ERASE_BLOCK), 1u);
+    EXPECT_EQ(gamepad.FramesReceived(update::CMD_WRITE_DATA), 3u);
+    EXPECT_EQ(gamepad.FramesReceived(update::CMD_SAVE_HEAD), 0u);
     const std::vector<FrameRecord> expected{
-        {CMD_DEVICE_INFO, 0, 0, 0},
-        {CMD_ERASE_BLOCK, 0x2000, 0x1000, 0},
-        {CMD_REGION_CRC, 0, 0, 0x2000},
-        {CMD_END_UPDATE, 0, 0, 0},
+        {update::CMD_DEVICE_INFO, 0, 0, 0},
+        {update::CMD_ERASE_BLOCK, 0x2000, 0x1000, 0},
+        {update::CMD_REGION_CRC, 0, 0, 0x2000},
+        {update::CMD_END_UPDATE, 0, 0, 0},
     };
     EXPECT_EQ(gamepad.FrameLog(), expected);
 }
@@ -299,20 +299,21 @@ TEST(GamepadEmulator, StagesEachFaultAtItsFrame)
         EXPECT_EQ(outcome.written, c.written);
         ASSERT_EQ(outcome.replies.size(), c.replies);
         if (c.replies == 1) {
-            EXPECT_EQ(IsReplyTo(DataOf(outcome.replies.front().report), CMD_ERASE_BLOCK), c.answerRecognized);
+            EXPECT_EQ(update::IsReplyTo(DataOf(outcome.replies.front().report), update::CMD_ERASE_BLOCK),
+                      c.answerRecognized);
             EXPECT_EQ(outcome.replies.front().delay, c.answerDelay);
         }
         EXPECT_EQ(gamepad.ReadFlash(0x2000, 0x1000) == Erased(0x1000), c.carriedOut);
         EXPECT_EQ(gamepad.ReadFlash(0x2000, 0x1000) == before, !c.carriedOut);
         EXPECT_EQ(outcome.leaveAfter, c.leaveAfter);
         EXPECT_EQ(gamepad.HasLeft(), c.leaveAfter.has_value());
-        EXPECT_EQ(gamepad.FramesReceived(CMD_ERASE_BLOCK), 2u);
+        EXPECT_EQ(gamepad.FramesReceived(update::CMD_ERASE_BLOCK), 2u);
 
         // Only the one frame is faulted (a mute device stays mute, an unplugged one is gone).
-        for (const CommandFrame& frame : {EraseRequest(0x4000, 0x1000), Request(CMD_DEVICE_INFO)}) {
+        for (const update::CommandFrame& frame : {EraseRequest(0x4000, 0x1000), Request(update::CMD_DEVICE_INFO)}) {
             const WriteOutcome later = Send(gamepad, frame);
             const bool answered =
-                later.replies.size() == 1 && IsReplyTo(DataOf(later.replies.front().report), frame.command);
+                later.replies.size() == 1 && update::IsReplyTo(DataOf(later.replies.front().report), frame.command);
             EXPECT_EQ(answered, c.laterAnswered) << "command " << frame.command;
         }
     }
@@ -331,11 +332,11 @@ TEST(GamepadEmulator, RefuseFaultsSendAReportOfReplyType1BeforeTheAnswerOrInstea
         const std::vector<std::uint8_t> before = gamepad.ReadFlash(0x2000, 0x1000);
         const WriteOutcome outcome = Send(gamepad, EraseRequest(0x2000, 0x1000));
         ASSERT_EQ(outcome.replies.size(), c.answered ? 2u : 1u);
-        const FrameBytes first = DataOf(outcome.replies.front().report);
-        EXPECT_TRUE(EchoesWithNonZeroReplyType(first, CMD_ERASE_BLOCK));
-        EXPECT_EQ(ReplyTypeOf(first), 1);
+        const update::FrameBytes first = DataOf(outcome.replies.front().report);
+        EXPECT_TRUE(update::EchoesWithNonZeroReplyType(first, update::CMD_ERASE_BLOCK));
+        EXPECT_EQ(update::ReplyTypeOf(first), 1);
         if (c.answered) {
-            EXPECT_TRUE(IsReplyTo(DataOf(outcome.replies.back().report), CMD_ERASE_BLOCK));
+            EXPECT_TRUE(update::IsReplyTo(DataOf(outcome.replies.back().report), update::CMD_ERASE_BLOCK));
             EXPECT_LE(outcome.replies.front().delay, outcome.replies.back().delay) << "the answer comes second";
         }
         EXPECT_EQ(gamepad.ReadFlash(0x2000, 0x1000) == Erased(0x1000), c.answered) << "carried out";
@@ -347,9 +348,9 @@ TEST(GamepadEmulator, RefuseFaultsSendAReportOfReplyType1BeforeTheAnswerOrInstea
 TEST(GamepadEmulator, MuteSilencesEveryCommandFromItsFrameOn)
 {
     GamepadEmulator gamepad(SettingsFrom("mute=info@2"));
-    Answer(gamepad, Request(CMD_DEVICE_INFO));
-    for (const CommandFrame& frame : {Request(CMD_DEVICE_INFO), EraseRequest(0x2000, 0x1000),
-                                      RegionCrcRequest(0, 0x1000), Request(CMD_END_UPDATE)}) {
+    Answer(gamepad, Request(update::CMD_DEVICE_INFO));
+    for (const update::CommandFrame& frame : {Request(update::CMD_DEVICE_INFO), EraseRequest(0x2000, 0x1000),
+                                              RegionCrcRequest(0, 0x1000), Request(update::CMD_END_UPDATE)}) {
         const WriteOutcome outcome = Send(gamepad, frame);
         EXPECT_TRUE(outcome.written);
         EXPECT_TRUE(outcome.replies.empty());
@@ -362,8 +363,8 @@ TEST(GamepadEmulator, MuteSilencesEveryCommandFromItsFrameOn)
 TEST(GamepadEmulator, AMuteDeviceCanStillBeUnplugged)
 {
     GamepadEmulator gamepad(SettingsFrom("mute=info@1,unplug=info@2"));
-    EXPECT_TRUE(Send(gamepad, Request(CMD_DEVICE_INFO)).replies.empty());
-    const WriteOutcome outcome = Send(gamepad, Request(CMD_DEVICE_INFO));
+    EXPECT_TRUE(Send(gamepad, Request(update::CMD_DEVICE_INFO)).replies.empty());
+    const WriteOutcome outcome = Send(gamepad, Request(update::CMD_DEVICE_INFO));
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.leaveAfter, Duration::zero());
     EXPECT_TRUE(gamepad.HasLeft());
@@ -383,19 +384,19 @@ TEST(GamepadEmulator, WeakCellChangesTheRegionCrc)
 
 struct TimingCase {
     std::string name;
-    CommandFrame request;
+    update::CommandFrame request;
     Duration answerDelay; // frame out + device time + frame back (+ late-ms)
 };
 
 TEST(GamepadEmulator, ReportsTheTimingOfTheSettings)
 {
     const TimingCase cases[] = {
-        {"info", Request(CMD_DEVICE_INFO), 2ms},
+        {"info", Request(update::CMD_DEVICE_INFO), 2ms},
         {"erase", EraseRequest(0x4000, 0x1000), 22ms},
         {"write", WriteRequest(0x4000, Counting(46)), 2500us},
         {"a write met only by reply type 1 takes no device time", WriteRequest(0x4000, Counting(46)), 2ms},
         {"crc", RegionCrcRequest(0x4000, 0x1000), 2ms},
-        {"late info", Request(CMD_DEVICE_INFO), 302ms},
+        {"late info", Request(update::CMD_DEVICE_INFO), 302ms},
     };
     GamepadEmulator gamepad(
         SettingsFrom("frame-ms=1,erase-ms=20,write-ms=0.5,late-ms=300,late=info@2,refuse-only=write@2"));

@@ -38,18 +38,18 @@ TEST(PlugGamepad, ShowsUpWithTheGamepadsIdsAndAnswers)
     const auto interfaces = backend.ListInterfaces();
     ASSERT_EQ(interfaces.size(), 1u);
     EXPECT_EQ(interfaces.front().path, DEFAULT_GAMEPAD_PATH);
-    EXPECT_EQ(interfaces.front().knownIds, (DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}));
+    EXPECT_EQ(interfaces.front().knownIds, (DeviceIds{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID}));
     EXPECT_EQ(gamepad->Settings().model, 0x2A01);
 
     auto opened = backend.Open(DEFAULT_GAMEPAD_PATH, Access::ReadWrite);
     ASSERT_TRUE(opened.handle);
-    ASSERT_TRUE(opened.handle->Write(ReportOf(Request(CMD_DEVICE_INFO))));
+    ASSERT_TRUE(opened.handle->Write(ReportOf(Request(update::CMD_DEVICE_INFO))));
     ReportBuffer report{};
     ASSERT_EQ(opened.handle->Read(report, READ_TIMEOUT_MS), ReadOutcome::Report);
-    const FrameBytes reply = DataOf(report);
-    EXPECT_TRUE(IsReplyTo(reply, CMD_DEVICE_INFO));
+    const update::FrameBytes reply = DataOf(report);
+    EXPECT_TRUE(update::IsReplyTo(reply, update::CMD_DEVICE_INFO));
     EXPECT_EQ(PayloadOf(reply, 2), (std::vector<std::uint8_t>{0x01, 0x2A}));
-    EXPECT_EQ(gamepad->FramesReceived(CMD_DEVICE_INFO), 1u);
+    EXPECT_EQ(gamepad->FramesReceived(update::CMD_DEVICE_INFO), 1u);
 }
 
 TEST(PlugGamepad, LeavesTheBusAfterEndUpdate)
@@ -58,10 +58,10 @@ TEST(PlugGamepad, LeavesTheBusAfterEndUpdate)
     const auto gamepad = PlugGamepad(backend, EmulatorSettings{}, "emulated/second-gamepad");
     auto opened = backend.Open("emulated/second-gamepad", Access::ReadWrite);
     ASSERT_TRUE(opened.handle);
-    ASSERT_TRUE(opened.handle->Write(ReportOf(Request(CMD_END_UPDATE))));
+    ASSERT_TRUE(opened.handle->Write(ReportOf(Request(update::CMD_END_UPDATE))));
     ReportBuffer report{};
     ASSERT_EQ(opened.handle->Read(report, READ_TIMEOUT_MS), ReadOutcome::Report);
-    EXPECT_TRUE(IsReplyTo(DataOf(report), CMD_END_UPDATE));
+    EXPECT_TRUE(update::IsReplyTo(DataOf(report), update::CMD_END_UPDATE));
     backend.WaitForDeliveries();
     EXPECT_FALSE(backend.IsPresent("emulated/second-gamepad"));
     EXPECT_TRUE(gamepad->HasLeft());
@@ -73,7 +73,7 @@ std::optional<std::uint16_t> AskModel(EmulatedHidBackend& backend, const std::st
                                       std::uint32_t timeoutMs = READ_TIMEOUT_MS)
 {
     auto opened = backend.Open(path, Access::ReadWrite);
-    if (!opened.handle || !opened.handle->Write(ReportOf(Request(CMD_DEVICE_INFO))))
+    if (!opened.handle || !opened.handle->Write(ReportOf(Request(update::CMD_DEVICE_INFO))))
         return std::nullopt;
     ReportBuffer report{};
     if (opened.handle->Read(report, timeoutMs) != ReadOutcome::Report)
@@ -102,7 +102,7 @@ TEST(PlugGamepads, PutsGamepadOneAtTheDefaultPathAndGamepadKAtItsNumberedPathInO
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(EmulatedGamepadPath(i + 1), paths[i]);
         EXPECT_EQ(interfaces[i].path, paths[i]);
-        EXPECT_EQ(interfaces[i].knownIds, (DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}));
+        EXPECT_EQ(interfaces[i].knownIds, (DeviceIds{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID}));
     }
 }
 
@@ -125,7 +125,7 @@ TEST(PlugGamepads, EachGamepadKeepsItsOwnSettingsFaultsAndCounters)
 
     const std::uint32_t infoFrames[] = {2, 2, 1, 0};
     for (std::size_t i = 0; i < gamepads.size(); ++i)
-        EXPECT_EQ(gamepads[i]->FramesReceived(CMD_DEVICE_INFO), infoFrames[i]) << "gamepad " << i + 1;
+        EXPECT_EQ(gamepads[i]->FramesReceived(update::CMD_DEVICE_INFO), infoFrames[i]) << "gamepad " << i + 1;
 }
 
 TEST(PlugGamepads, TwoGamepadsUpdatedFromTwoThreadsAtOnceKeepTheirOwnFlash)
@@ -144,7 +144,7 @@ TEST(PlugGamepads, TwoGamepadsUpdatedFromTwoThreadsAtOnceKeepTheirOwnFlash)
         for (std::uint32_t i = 0; i < CHUNKS; ++i) {
             ASSERT_TRUE(opened.handle->Write(ReportOf(WriteRequest(0x10000 + i * CHUNK_BYTES, chunk))));
             ASSERT_EQ(opened.handle->Read(report, READ_TIMEOUT_MS), ReadOutcome::Report);
-            ASSERT_EQ(ReplyTypeOf(DataOf(report)), 0) << "gamepad " << number << ", chunk " << i;
+            ASSERT_EQ(update::ReplyTypeOf(DataOf(report)), 0) << "gamepad " << number << ", chunk " << i;
         }
     };
     std::thread second(writeAll, 2, std::uint8_t{0xB2});
@@ -155,7 +155,7 @@ TEST(PlugGamepads, TwoGamepadsUpdatedFromTwoThreadsAtOnceKeepTheirOwnFlash)
     EXPECT_EQ(gamepads[0]->ReadFlash(0x10000, WRITTEN), std::vector<std::uint8_t>(WRITTEN, 0xA1));
     EXPECT_EQ(gamepads[1]->ReadFlash(0x10000, WRITTEN), std::vector<std::uint8_t>(WRITTEN, 0xB2));
     for (const auto& gamepad : gamepads)
-        EXPECT_EQ(gamepad->FramesReceived(CMD_WRITE_DATA), CHUNKS);
+        EXPECT_EQ(gamepad->FramesReceived(update::CMD_WRITE_DATA), CHUNKS);
 }
 
 // Updating several gamepads at once takes the time of one only if a read

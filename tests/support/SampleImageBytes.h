@@ -8,5 +8,5 @@
 
 inline std::vector<std::uint8_t> Sample(std::uint32_t bytes = 16 * 1024, std::uint32_t pid = 0x1C41)
 {
-    return MakeSampleImage({.imageBytes = bytes, .pid = pid});
+    return update::MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }

@@ -14,7 +14,7 @@ struct BasicScriptedChannel {
 
     BasicScriptedChannel()
     {
-        backend.Plug({PATH, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID}, true, true, device});
+        backend.Plug({PATH, {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID}, true, true, device});
         hid.Find();
         hid.Open();
     }
@@ -25,4 +25,4 @@ struct BasicScriptedChannel {
     Channel hid{backend, debugOutput};
 };
 
-using ScriptedChannel = BasicScriptedChannel<GamepadChannel>;
+using ScriptedChannel = BasicScriptedChannel<update::GamepadChannel>;

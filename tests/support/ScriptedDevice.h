@@ -48,7 +48,7 @@ private:
 };
 
 // An input report carrying `frame` as its data, report ID 0.
-inline platform::hid::ReportBuffer InputReport(const FrameBytes& frame)
+inline platform::hid::ReportBuffer InputReport(const update::FrameBytes& frame)
 {
     platform::hid::ReportBuffer report{};
     std::copy(frame.begin(), frame.end(), report.begin() + 1);
@@ -58,7 +58,7 @@ inline platform::hid::ReportBuffer InputReport(const FrameBytes& frame)
 // The answer to `command` with `payload` at the start of its payload.
 inline platform::hid::ReportBuffer AnswerTo(std::uint16_t command, std::vector<std::uint8_t> payload = {})
 {
-    ReplyFrame reply;
+    update::ReplyFrame reply;
     reply.echo_command = command;
     std::copy(payload.begin(), payload.end(), reply.payload.begin());
     return InputReport(reply.Encode());
@@ -68,7 +68,7 @@ inline platform::hid::ReportBuffer AnswerTo(std::uint16_t command, std::vector<s
 // not the answer.
 inline platform::hid::ReportBuffer EchoWithReplyType(std::uint16_t command, std::uint16_t replyType)
 {
-    ReplyFrame reply;
+    update::ReplyFrame reply;
     reply.reply_type = replyType;
     reply.echo_command = command;
     return InputReport(reply.Encode());

@@ -10,7 +10,7 @@
 
 inline std::vector<std::uint8_t> ShippedImage(std::uint32_t imageBytes)
 {
-    auto bytes = MakeSampleImage({.imageBytes = imageBytes});
-    std::fill(bytes.begin() + 16, bytes.begin() + FIRMWARE_HEADER_SIZE, 0);
+    auto bytes = update::MakeSampleImage({.imageBytes = imageBytes});
+    std::fill(bytes.begin() + 16, bytes.begin() + update::FIRMWARE_HEADER_SIZE, 0);
     return bytes;
 }

@@ -37,6 +37,6 @@ struct SimulatedGamepad {
     platform::hid::emulated::EmulatedHidBackend backend;
     std::shared_ptr<emulator::GamepadEmulator> gamepad;
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid{backend, debugOutput};
-    UpdateProtocol protocol{hid, [](std::chrono::milliseconds) {}};
+    update::GamepadChannel hid{backend, debugOutput};
+    update::UpdateProtocol protocol{hid, [](std::chrono::milliseconds) {}};
 };

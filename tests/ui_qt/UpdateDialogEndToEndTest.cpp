@@ -134,7 +134,7 @@ TEST_F(UpdateDialogEndToEndTest, WithoutTheGamepadTheButtonIsDisabledAndNoResult
 TEST_F(UpdateDialogEndToEndTest, AnUpdateInEnglishFillsTheBarThenShowsTheMessageThenTheLabel)
 {
     const auto gamepad = PlugGamepad();
-    const auto bytes = MakeSampleImage({.imageBytes = 64 * 1024});
+    const auto bytes = update::MakeSampleImage({.imageBytes = 64 * 1024});
     const TempFile image(bytes);
     bool progressSaved = false;
     bool successSaved = false;
@@ -163,14 +163,14 @@ TEST_F(UpdateDialogEndToEndTest, AnUpdateInEnglishFillsTheBarThenShowsTheMessage
     });
     EXPECT_TRUE(progressSaved);
     EXPECT_TRUE(successSaved);
-    const auto flash = gamepad->ReadFlash(0, static_cast<std::uint32_t>(bytes.size() - FIRMWARE_HEADER_SIZE));
-    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    const auto flash = gamepad->ReadFlash(0, static_cast<std::uint32_t>(bytes.size() - update::FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + update::FIRMWARE_HEADER_SIZE));
 }
 
 TEST_F(UpdateDialogEndToEndTest, ClosingIsRefusedWhileTheUpdateRunsAndWorksAfterIt)
 {
     PlugGamepad();
-    const TempFile image(MakeSampleImage({.imageBytes = 64 * 1024}));
+    const TempFile image(update::MakeSampleImage({.imageBytes = 64 * 1024}));
     bool tried = false;
     bool openWhileUpdating = false;
     bool closedAfterUpdate = false;

@@ -65,8 +65,8 @@ protected:
         ASSERT_FALSE(m_program.empty()) << "KORVAN_UPDATE_EXE is not set";
         ASSERT_FALSE(m_screenshots.empty()) << "KORVAN_SCREENSHOT_DIR is not set";
         std::filesystem::create_directories(m_folder);
-        WriteFile(m_folder / "sample.dat", MakeSampleImage({.imageBytes = 256 * 1024}));
-        WriteFile(m_folder / "other-model.dat", MakeSampleImage({.pid = 0x1C42}));
+        WriteFile(m_folder / "sample.dat", update::MakeSampleImage({.imageBytes = 256 * 1024}));
+        WriteFile(m_folder / "other-model.dat", update::MakeSampleImage({.pid = 0x1C42}));
         WriteFile(m_folder / "short.dat", std::vector<std::uint8_t>(10, 0x5A));
         StartUpdater();
     }

@@ -6,6 +6,7 @@
 #include "update/CommandFrame.h"
 #include "update/Crc16.h"
 
+namespace update {
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::string_view text)
@@ -113,3 +114,4 @@ TEST(Records, FlashLayoutAndRegionQueryAreLittleEndianAtTheirOffsets)
 }
 
 } // namespace
+} // namespace update

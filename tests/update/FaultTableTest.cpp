@@ -5,6 +5,7 @@
 
 #include "FlashUpdateRun.h"
 
+namespace update {
 namespace {
 
 using emulator::FaultKind;
@@ -99,3 +100,4 @@ TEST(FaultTable, EveryFaultOnEveryCommandEndsTruthfully)
 }
 
 } // namespace
+} // namespace update

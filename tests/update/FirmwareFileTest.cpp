@@ -7,6 +7,7 @@
 #include "TempFile.h"
 #include "update/FirmwareFile.h"
 
+namespace update {
 namespace {
 
 std::vector<std::uint8_t> Counting(std::size_t size)
@@ -64,3 +65,4 @@ TEST(FirmwareFile, OpensOnlyARegularFileAndKeepsWhyNot)
 }
 
 } // namespace
+} // namespace update

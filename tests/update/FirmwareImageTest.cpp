@@ -7,6 +7,7 @@
 #include "update/FirmwareFile.h"
 #include "update/FirmwareHeader.h"
 
+namespace update {
 namespace {
 
 TEST(FirmwareHeader, FieldsAreLittleEndianAtTheirOffsets)
@@ -104,3 +105,4 @@ TEST(FirmwareFile, OpenFailsForWhatIsNotThere)
 }
 
 } // namespace
+} // namespace update

@@ -7,6 +7,7 @@
 #include "update/FlashUpdate.h"
 #include "update/SampleImage.h"
 
+namespace update {
 namespace {
 
 TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
@@ -316,3 +317,4 @@ TEST(FlashUpdate, AMismatchReportsBothChecksums)
 }
 
 } // namespace
+} // namespace update

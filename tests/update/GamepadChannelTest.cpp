@@ -4,6 +4,7 @@
 
 #include "ScriptedChannel.h"
 
+namespace update {
 namespace {
 
 using platform::hid::DeviceIds;
@@ -220,3 +221,4 @@ TEST(GamepadChannels, ReadingSaysReportTimeOutOrGone)
 }
 
 } // namespace
+} // namespace update

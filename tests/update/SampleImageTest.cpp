@@ -6,6 +6,7 @@
 
 #include "update/SampleImage.h"
 
+namespace update {
 namespace {
 
 std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
@@ -43,3 +44,4 @@ TEST(SampleImage, StreamedInBlocksOfAnySizeItIsTheWholeImage)
 }
 
 } // namespace
+} // namespace update

@@ -10,6 +10,7 @@
 #include "update/Crc16.h"
 #include "update/UpdateProtocol.h"
 
+namespace update {
 namespace {
 
 using Report = ScriptedDevice::Report;
@@ -314,3 +315,4 @@ TEST_F(UpdateProtocolTest, EndUpdatePausesBeforeItSendsAnything)
 }
 
 } // namespace
+} // namespace update

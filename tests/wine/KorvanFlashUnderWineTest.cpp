@@ -158,7 +158,7 @@ TEST_F(KorvanFlashUnderWine, UpdateWritesTheImageIntoTheGamepadsFlash)
     const ProgramRun run = Flash({"update", WineSession::WindowsPath(image.Path().string())});
     EXPECT_EQ(run.status, ExitCode(ExitStatus::Success)) << run.failure << run.out << run.err;
     const auto flash = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
-    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + update::FIRMWARE_HEADER_SIZE));
     EXPECT_TRUE(gamepad->Emulator().HasLeft()) << "told to end the update";
 }
 
@@ -172,7 +172,7 @@ TEST_F(KorvanFlashUnderWine, AGamepadPulledOutWhileWritingFailsTheUpdateAtThatCh
     EXPECT_EQ(run.status, ExitCode(ExitStatus::DeviceFailed)) << run.failure << run.out << run.err;
     EXPECT_NE(run.err.find("the chunk at flash offset 0x00036A (chunk 20)"), std::string::npos) << run.err;
     EXPECT_TRUE(gamepad->Emulator().HasLeft());
-    EXPECT_EQ(gamepad->Emulator().FramesReceived(CMD_SAVE_HEAD), 0u);
+    EXPECT_EQ(gamepad->Emulator().FramesReceived(update::CMD_SAVE_HEAD), 0u);
 }
 
 TEST_F(KorvanFlashUnderWine, WaitFindsAGamepadPluggedAfterTheCommandStarted)
@@ -190,7 +190,7 @@ TEST_F(KorvanFlashUnderWine, WaitFindsAGamepadPluggedAfterTheCommandStarted)
     const ProgramRun run = flash->Wait(WineSession::PROGRAM_PATIENCE);
     EXPECT_EQ(run.status, ExitCode(ExitStatus::Success)) << run.failure << run.out << run.err;
     const auto written = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
-    EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin() + update::FIRMWARE_HEADER_SIZE));
 }
 
 TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
@@ -237,7 +237,7 @@ TEST_F(KorvanFlashUnderWine, TheUpdateDialogWritesTheChosenImageIntoTheGamepadsF
     EXPECT_EQ(run.out, "the update ended with the message \"Updated successful!\"; the result label shows \"Updated "
                        "successful!\"\n");
     const auto flash = gamepad->Emulator().ReadFlash(0, IMAGE_BYTES);
-    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + update::FIRMWARE_HEADER_SIZE));
     EXPECT_TRUE(gamepad->Emulator().HasLeft()) << "told to end the update";
     CloseDialog(*updater);
 }

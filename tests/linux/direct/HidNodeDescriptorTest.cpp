@@ -81,8 +81,8 @@ protected:
         if (const std::string reason = FuseUnavailableReason(); !reason.empty())
             SKIP_WITHOUT_PLUMBING(reason);
         ASSERT_EQ(EnterPrivateMountNamespace(), "");
-        FuseHidNodeStart started =
-            FuseHidNode::Start(std::make_shared<ScriptedDevice>(), {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
+        FuseHidNodeStart started = FuseHidNode::Start(std::make_shared<ScriptedDevice>(),
+                                                      {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
         ASSERT_TRUE(started.node) << started.error;
         node = std::move(started.node);
         file.emplace(::open(node->Path().c_str(), O_RDWR | O_CLOEXEC));

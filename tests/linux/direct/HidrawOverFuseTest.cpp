@@ -44,7 +44,7 @@ protected:
         if (const std::string reason = FuseUnavailableReason(); !reason.empty())
             SKIP_WITHOUT_PLUMBING(reason);
         ASSERT_EQ(EnterPrivateMountNamespace(), "");
-        FuseHidNodeStart started = FuseHidNode::Start(device, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
+        FuseHidNodeStart started = FuseHidNode::Start(device, {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
         ASSERT_TRUE(started.node) << started.error;
         node = std::move(started.node);
     }
@@ -117,7 +117,7 @@ TEST_F(HidrawOverFuse, EveryHandleTellsTheDevicesIds)
         SCOPED_TRACE(static_cast<int>(access));
         const auto handle = OpenNode(access);
         ASSERT_TRUE(handle);
-        EXPECT_EQ(handle->Ids(), (DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}));
+        EXPECT_EQ(handle->Ids(), (DeviceIds{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID}));
     }
 }
 

@@ -23,7 +23,7 @@ TEST(KorvanFlashClosedOutput, AnUpdateWhoseOutputNobodyReadsRunsToItsEnd)
     ASSERT_EQ(end.exitStatus, 0) << "ended by signal " << end.signal.value_or(0) << "\n" << end.err;
     EXPECT_EQ(end.err, "");
     const Transcript exchanges(transcript.Path());
-    EXPECT_EQ(exchanges.LastCommand(), CMD_END_UPDATE) << "the update was ended on the gamepad";
+    EXPECT_EQ(exchanges.LastCommand(), update::CMD_END_UPDATE) << "the update was ended on the gamepad";
     EXPECT_TRUE(exchanges.LastIsAnAnswer());
 }
 

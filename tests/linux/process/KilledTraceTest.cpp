@@ -22,7 +22,7 @@ TEST(KorvanFlashKilled, TheTranscriptHoldsEveryExchangeUpToTheKill)
     EXPECT_TRUE(exchanges.EndsWithAWholeLine()) << "ends with: " << exchanges.LastLine();
     EXPECT_NE(exchanges.Text().find("open read-write"), std::string::npos);
     EXPECT_GE(exchanges.Answers() + 1, exchanges.Commands()) << "at most the last command lacks its answer";
-    EXPECT_EQ(exchanges.LastCommand(), CMD_WRITE_DATA) << "killed while writing";
+    EXPECT_EQ(exchanges.LastCommand(), update::CMD_WRITE_DATA) << "killed while writing";
 }
 
 } // namespace

@@ -27,7 +27,7 @@ inline constexpr char SLOW_WRITE[] = "--simulate=write-ms=2";
 
 inline TempFile Sample(std::uint32_t imageBytes)
 {
-    return TempFile(MakeSampleImage({.imageBytes = imageBytes}));
+    return TempFile(update::MakeSampleImage({.imageBytes = imageBytes}));
 }
 
 inline TempFile LargeSample()

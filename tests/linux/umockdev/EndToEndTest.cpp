@@ -32,7 +32,7 @@ protected:
             SKIP_WITHOUT_PLUMBING(reason);
         ASSERT_EQ(EnterPrivateMountNamespace(), "");
         gamepad = std::make_shared<emulator::GamepadEmulator>(settings);
-        FuseHidNodeStart started = FuseHidNode::Start(gamepad, {TARGET_VENDOR_ID, TARGET_PRODUCT_ID});
+        FuseHidNodeStart started = FuseHidNode::Start(gamepad, {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
         ASSERT_TRUE(started.node) << started.error;
         node = std::move(started.node);
 
@@ -55,7 +55,7 @@ protected:
     WaitingEventTarget events;
     RecordingDebugOutput debugOutput;
     CHid hid{backend, debugOutput};
-    UpdateProtocol protocol{hid};
+    update::UpdateProtocol protocol{hid};
 };
 
 TEST_F(EndToEnd, TheChannelFindsOpensAndAsksTheGamepadThroughItsHidrawNode)
@@ -73,14 +73,14 @@ TEST_F(EndToEnd, TheChannelFindsOpensAndAsksTheGamepadThroughItsHidrawNode)
 
     std::array<std::uint8_t, 2> model{};
     ASSERT_TRUE(protocol.ReadDeviceInfo(model.data(), model.size()));
-    EXPECT_EQ(LoadLe16(model.data()), GAMEPAD_MODEL);
-    EXPECT_EQ(gamepad->FramesReceived(CMD_DEVICE_INFO), 1u);
+    EXPECT_EQ(update::LoadLe16(model.data()), GAMEPAD_MODEL);
+    EXPECT_EQ(gamepad->FramesReceived(update::CMD_DEVICE_INFO), 1u);
 }
 
 TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
 {
     emulator::EmulatorSettings settings;
-    settings.faults = {{emulator::FaultKind::Unplug, CMD_DEVICE_INFO, 2}};
+    settings.faults = {{emulator::FaultKind::Unplug, update::CMD_DEVICE_INFO, 2}};
     Plug(settings);
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -97,8 +97,8 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     EXPECT_EQ(events.WaitForEvents(removal.size()), removal);
 
     // Gone, not timed out: the channel knows the gamepad is gone.
-    std::array<std::uint8_t, FRAME_SIZE> data{};
-    EXPECT_EQ(hid.Receive(data), ReportRead::Gone);
+    std::array<std::uint8_t, update::FRAME_SIZE> data{};
+    EXPECT_EQ(hid.Receive(data), update::ReportRead::Gone);
     EXPECT_FALSE(hid.Send(data));
     EXPECT_EQ(hid.DetectDevice(), 0);
 }
@@ -115,14 +115,14 @@ TEST_F(EndToEnd, KorvanFlashUpdatesTheGamepadItFindsThroughHidraw)
     EXPECT_EQ(run.status, cli::ExitStatus::Success) << run.err;
     EXPECT_NE(run.out.find("Gamepad at /dev/hidraw1, model 0x1C41."), std::string::npos) << run.out;
     const auto flash = gamepad->ReadFlash(0, 10 * 1024);
-    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + FIRMWARE_HEADER_SIZE));
+    EXPECT_TRUE(std::equal(flash.begin(), flash.end(), bytes.begin() + update::FIRMWARE_HEADER_SIZE));
     EXPECT_TRUE(gamepad->HasLeft()) << "told to end the update";
 }
 
 TEST_F(EndToEnd, KorvanFlashSaysWhereAGamepadPulledOutWhileWritingStopped)
 {
     emulator::EmulatorSettings settings;
-    settings.faults = {{emulator::FaultKind::Unplug, CMD_WRITE_DATA, 20}};
+    settings.faults = {{emulator::FaultKind::Unplug, update::CMD_WRITE_DATA, 20}};
     Plug(settings);
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -134,7 +134,7 @@ TEST_F(EndToEnd, KorvanFlashSaysWhereAGamepadPulledOutWhileWritingStopped)
                   "connection to the gamepad was lost while writing the chunk at flash offset 0x00036A (chunk 20)"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(gamepad->FramesReceived(CMD_SAVE_HEAD), 0u);
+    EXPECT_EQ(gamepad->FramesReceived(update::CMD_SAVE_HEAD), 0u);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST_F(HidrawEnumeration, ListsEveryHidrawNodeWithTheIdsItsHidDeviceTells)
 
     const std::vector<InterfaceInfo> listed = LinuxHidBackend().ListInterfaces();
     const Expected expected[] = {
-        {"/dev/hidraw0", DeviceIds{TARGET_VENDOR_ID, TARGET_PRODUCT_ID}},
+        {"/dev/hidraw0", DeviceIds{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID}},
         {"/dev/hidraw1", DeviceIds{0x046D, 0xC31C}},
         {"/dev/hidraw2", std::nullopt},
     };

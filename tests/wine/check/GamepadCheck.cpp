@@ -56,15 +56,15 @@ constexpr std::chrono::seconds UPDATE_PATIENCE{120};
 struct Channel {
     std::unique_ptr<platform::hid::HidBackend> backend = MakeSystemHidBackend();
     platform::sys::SilentDebugOutput debugOutput;
-    GamepadChannel hid{*backend, debugOutput};
-    UpdateProtocol protocol{hid};
+    update::GamepadChannel hid{*backend, debugOutput};
+    update::UpdateProtocol protocol{hid};
 };
 
 int GamepadsListed(Channel& channel)
 {
-    const auto gamepads = SurveyGamepads(*channel.backend);
-    return static_cast<int>(
-        std::count_if(gamepads.begin(), gamepads.end(), [](const ChannelStatus& gamepad) { return gamepad.Ok(); }));
+    const auto gamepads = update::SurveyGamepads(*channel.backend);
+    return static_cast<int>(std::count_if(gamepads.begin(), gamepads.end(),
+                                          [](const update::ChannelStatus& gamepad) { return gamepad.Ok(); }));
 }
 
 int Await(int count)
@@ -88,7 +88,8 @@ int Await(int count)
         std::printf("the gamepad is listed but does not open\n");
         return 1;
     }
-    const auto model = QueryModelCode(channel.protocol, CHECK_QUERIES, ModelQueries::UntilAnswered).first;
+    const auto model =
+        update::QueryModelCode(channel.protocol, CHECK_QUERIES, update::ModelQueries::UntilAnswered).first;
     if (!model) {
         std::printf("the gamepad at %s does not answer\n", channel.hid.DevicePath().c_str());
         return 1;
@@ -107,17 +108,17 @@ int QuietRead()
     }
     std::array<std::uint8_t, platform::hid::REPORT_BYTES - 1> destination;
     destination.fill(UNTOUCHED);
-    const ReportRead result = channel.hid.Receive(destination);
+    const update::ReportRead result = channel.hid.Receive(destination);
     const bool untouched =
         std::all_of(destination.begin(), destination.end(), [](std::uint8_t byte) { return byte == UNTOUCHED; });
     std::array<std::uint8_t, 2> model{};
     const bool answered = channel.protocol.ReadDeviceInfo(model.data(), static_cast<std::uint32_t>(model.size()));
-    const char* const outcome = result == ReportRead::TimedOut ? "timed out"
-                                : result == ReportRead::Report ? "brought a report"
-                                                               : "found the gamepad gone";
+    const char* const outcome = result == update::ReportRead::TimedOut ? "timed out"
+                                : result == update::ReportRead::Report ? "brought a report"
+                                                                       : "found the gamepad gone";
     std::printf("the read %s; the destination is %s; the next request %s\n", outcome,
                 untouched ? "unchanged" : "changed", answered ? "is answered" : "is not answered");
-    return result == ReportRead::TimedOut && untouched && answered ? 0 : 1;
+    return result == update::ReportRead::TimedOut && untouched && answered ? 0 : 1;
 }
 
 // korvan-update's dialog, known by its English title and its button; null

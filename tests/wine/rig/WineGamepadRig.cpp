@@ -84,7 +84,7 @@ RigPlug WineGamepadRig::Plug(std::string_view settings)
     if (!parsed.settings)
         return {nullptr, parsed.error};
     auto emulator = std::make_shared<emulator::GamepadEmulator>(*parsed.settings);
-    const platform::hid::DeviceIds ids{TARGET_VENDOR_ID, TARGET_PRODUCT_ID};
+    const platform::hid::DeviceIds ids{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID};
     FuseHidNodeStart node = FuseHidNode::Start(emulator, ids);
     if (!node.node)
         return {nullptr, node.error};
