@@ -10,6 +10,7 @@ const DialogTemplate& UpdateDialogTemplate()
 {
     static const DialogTemplate dialog{
         IDD_UPDATE_DIALOG,
+        IDI_APP_ICON,
         273,
         159,
         9,

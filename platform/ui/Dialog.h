@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/hid/HidBackend.h"
-#include "res/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui {
 

@@ -25,6 +25,7 @@ struct ControlTemplate {
 
 struct DialogTemplate {
     int id;
+    int iconId;        // the window's icon among the program's resources
     int width, height; // dialog units
     int fontPoints;
     std::string_view fontFace;     // UTF-8

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "res/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui::qt {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/qt/ProgressBarWindow.h"
 #include "platform/ui/qt/WidgetWindow.h"
-#include "res/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui::qt {
 

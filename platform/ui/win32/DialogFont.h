@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "res/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui::win32 {
 

@@ -8,9 +8,9 @@ namespace platform::ui::win32 {
 
 namespace {
 
-HICON LoadAppIcon(int widthMetric, int heightMetric)
+HICON LoadAppIcon(int iconId, int widthMetric, int heightMetric)
 {
-    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(res::IDI_APP_ICON), IMAGE_ICON,
+    return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON,
                                            ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric),
                                            LR_DEFAULTCOLOR));
 }
@@ -35,8 +35,8 @@ void CentreOnMonitor(HWND dialog)
 
 TemplateDialogBox::TemplateDialogBox(Win32DialogWindow& window, const DialogTemplate& dialogTemplate,
                                      DialogHandlers& handlers)
-    : m_window(window), m_template(dialogTemplate), m_handlers(handlers), m_bigIcon(LoadAppIcon(SM_CXICON, SM_CYICON)),
-      m_smallIcon(LoadAppIcon(SM_CXSMICON, SM_CYSMICON))
+    : m_window(window), m_template(dialogTemplate), m_handlers(handlers), m_bigIcon(LoadAppIcon(dialogTemplate.iconId, SM_CXICON, SM_CYICON)),
+      m_smallIcon(LoadAppIcon(dialogTemplate.iconId, SM_CXSMICON, SM_CYSMICON))
 {
 }
 

@@ -13,7 +13,7 @@
 #include "platform/ui/win32/GdiOwners.h"
 #include "platform/ui/win32/UniqueIcon.h"
 #include "platform/ui/win32/Win32DialogWindow.h"
-#include "res/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui::win32 {
 
