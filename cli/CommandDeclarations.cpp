@@ -182,7 +182,10 @@ std::vector<CommandDeclaration> Declare()
          "check FILE, find the gamepad, erase, write, verify, end",
          "Checks FILE, finds the gamepad in update mode, erases and writes its flash,\n"
          "verifies every written region and ends the update. Nothing is sent to the\n"
-         "gamepad when the file is unusable.",
+         "gamepad when the file is unusable. On a terminal one bar shows the whole\n"
+         "update: the step under way, the share done and the time left, through\n"
+         "verifying and the 2 s before the gamepad restarts; elsewhere a line tells\n"
+         "each step and each tenth of the update.",
          {Simulate(), Device(), All(), Count(), Wait(), Json("one JSON object per event line"),
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }),
           Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),

@@ -7,7 +7,9 @@
 #include "cli/Json.h"
 #include "cli/OutputLines.h"
 #include "cli/ProgressBar.h"
+#include "cli/ProgressText.h"
 #include "cli/UpdateMessages.h"
+#include "cli/UpdateProgress.h"
 #include "platform/sys/Terminal.h"
 
 namespace cli {
@@ -122,7 +124,8 @@ private:
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 
-// One gamepad's line on the board.
+// One gamepad's line on the board: its path, then what it does, the same bar
+// as a single gamepad's once erasing starts.
 class BoardRow final : public UpdateOutput {
 public:
     BoardRow(Board& board, std::size_t row, std::string path) : m_board(board), m_row(row), m_path(std::move(path))
@@ -132,20 +135,33 @@ public:
 
     void Notice(std::string_view, std::string_view text) override { Say(text); }
     void Error(ExitStatus, std::string_view message) override { Say(message); }
-    void OnStep(update::UpdateStep step) override { Say(StepLine(step)); }
+    void OnPlanned(const update::UpdatePlan& plan) override { m_progress.OnPlanned(plan); }
+
+    void OnStep(update::UpdateStep step) override
+    {
+        m_progress.OnStep(step);
+        if (m_progress.Planned())
+            Draw(true);
+        else
+            Say(StepLine(step));
+    }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
-        m_board.Set(
-            m_row, Bar("Erased", done * 100ull / count, std::to_string(done) + "/" + std::to_string(count) + " blocks"),
-            done == count);
+        m_progress.OnErased(done, count);
+        Draw(false);
     }
 
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
     {
-        if (written == 0)
-            m_rate.Start();
-        m_board.Set(m_row, Bar("Written", position, m_rate.Text(written, total)), written == total);
+        m_progress.OnProgress(position, written, total);
+        Draw(false);
+    }
+
+    void OnVerified(std::uint32_t regionOffset, std::uint32_t done, std::uint32_t count) override
+    {
+        m_progress.OnVerified(regionOffset, done, count);
+        Draw(false);
     }
 
     void OnFinished(const update::UpdateReport& report) override { Say(MessageOf(report)); }
@@ -153,17 +169,18 @@ public:
 private:
     void Say(std::string_view text) { m_board.Set(m_row, m_path + ": " + std::string(text), true); }
 
-    // The path, then the bar in the room the path leaves.
-    std::string Bar(std::string_view label, std::uint64_t percent, std::string_view detail) const
+    // The path, then the bar in the room the path leaves; a new step at once.
+    void Draw(bool now)
     {
         const int room = m_board.Columns() - static_cast<int>(m_path.size());
-        return m_path + BarLine(label, percent, detail, room);
+        m_board.Set(m_row, m_path + BarLine(BarLabel(m_progress), m_progress.Percent(), BarDetail(m_progress), room),
+                    now);
     }
 
     Board& m_board;
     const std::size_t m_row;
     const std::string m_path;
-    WriteRateMeter m_rate;
+    UpdateProgress m_progress;
 };
 
 class BoardOutputs final : public GamepadsOutput {

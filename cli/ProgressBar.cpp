@@ -16,7 +16,7 @@ std::string BarLine(std::string_view label, std::uint64_t percent, std::string_v
 {
     const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
     char head[32];
-    std::snprintf(head, sizeof head, "  %-8.*s [", static_cast<int>(std::min<std::size_t>(label.size(), 16)),
+    std::snprintf(head, sizeof head, "  %-9.*s [", static_cast<int>(std::min<std::size_t>(label.size(), 16)),
                   label.data());
     char tail[16];
     std::snprintf(tail, sizeof tail, "] %3u%%", static_cast<unsigned>(percent));
@@ -57,11 +57,12 @@ void ProgressBar::Show(std::string_view label, std::uint64_t percent, bool last,
             m_lastTenth = NONE;
         return;
     }
-    // Redrawn when the percentage moves, else ten times a second at most.
+    // Redrawn when the percentage or the label moves, else ten times a second at most.
     const auto now = Clock::now();
-    if (percent == m_lastPercent && now - m_lastDraw < std::chrono::milliseconds(100) && !last)
+    if (percent == m_lastPercent && label == m_lastLabel && now - m_lastDraw < std::chrono::milliseconds(100) && !last)
         return;
     m_lastPercent = percent;
+    m_lastLabel = label;
     m_lastDraw = now;
     const std::string line = BarLine(label, percent, detail(), m_columns());
     std::fprintf(m_out, "\r%s\x1b[K", line.c_str());
@@ -79,18 +80,6 @@ void ProgressBar::End()
     std::fflush(m_out);
     m_drawn = false;
     m_lastPercent = NONE;
-}
-
-std::string WriteRateMeter::Text(std::uint32_t written, std::uint32_t total) const
-{
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    if (written == 0 || seconds <= 0)
-        return {};
-    const double rate = written / seconds;
-    const auto left = static_cast<unsigned>((total - written) / rate + 0.5);
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.1f KiB/s  %u:%02u left", rate / 1024, left / 60, left % 60);
-    return text;
 }
 
 } // namespace cli

@@ -1,6 +1,6 @@
 #pragma once
-// The progress of erasing and writing as korvan-flash shows it: a bar redrawn
-// in place on a terminal, elsewhere a plain line every tenth.
+// The progress of an update as korvan-flash shows it: a bar redrawn in place
+// on a terminal, elsewhere a plain line every tenth.
 
 #include <chrono>
 #include <cstdint>
@@ -22,8 +22,9 @@ public:
     // `terminal`: `out` is a terminal, whose width `columns` tells.
     ProgressBar(std::FILE* out, bool terminal, std::function<int()> columns);
 
-    // percent: 0 to 100; `last`: the step is done. `detail` (a rate, a count)
-    // is asked for only when a bar is drawn.
+    // percent: 0 to 100; `last`: the bar is full and ends. `detail` (a rate,
+    // a count) is asked for only when a bar is drawn. A new label is drawn
+    // at once.
     void Show(std::string_view label, std::uint64_t percent, bool last, const std::function<std::string()>& detail);
 
     // Ends a bar drawn in place, so that other output starts on a new line.
@@ -39,19 +40,8 @@ private:
     bool m_drawn = false;
     std::uint64_t m_lastPercent = NONE;
     std::uint64_t m_lastTenth = NONE;
+    std::string m_lastLabel;
     Clock::time_point m_lastDraw{};
-};
-
-// The write rate and the time left, as a progress line shows them.
-class WriteRateMeter {
-public:
-    // Writing starts now.
-    void Start() { m_start = std::chrono::steady_clock::now(); }
-    // "  12.3 KiB/s  0:42 left"; empty before anything is written.
-    std::string Text(std::uint32_t written, std::uint32_t total) const;
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 } // namespace cli

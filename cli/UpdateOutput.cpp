@@ -1,13 +1,14 @@
 #include "cli/UpdateOutput.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 
 #include "cli/Json.h"
 #include "cli/OutputLines.h"
 #include "cli/ProgressBar.h"
+#include "cli/ProgressText.h"
 #include "cli/UpdateMessages.h"
+#include "cli/UpdateProgress.h"
 #include "platform/sys/Terminal.h"
 
 namespace cli {
@@ -19,7 +20,7 @@ public:
     // Quiet: no bar at all, so nothing is formatted for one. A device's
     // lines start with its path, so that several gamepads' lines read apart.
     HumanOutput(bool terminal, bool quiet, std::FILE* out, std::FILE* err, const std::string& device)
-        : m_out(out), m_err(err), m_prefix(device.empty() ? std::string() : device + ": ")
+        : m_out(out), m_err(err), m_prefix(device.empty() ? std::string() : device + ": "), m_terminal(terminal)
     {
         if (!quiet)
             m_bar.emplace(out, terminal, [out] { return platform::sys::TerminalColumns(out); });
@@ -33,39 +34,44 @@ public:
         PrintLine(m_err, ErrorLine(m_prefix + std::string(message)));
     }
 
+    void OnPlanned(const update::UpdatePlan& plan) override { m_progress.OnPlanned(plan); }
+
+    // On a terminal the bar's label tells the step; plain lines tell each
+    // step's start on a line of its own.
     void OnStep(update::UpdateStep step) override
     {
-        switch (step) {
-        case update::UpdateStep::Erase:
-        case update::UpdateStep::Write:
-        case update::UpdateStep::VerifyBody:
-        case update::UpdateStep::SaveHead:
-        case update::UpdateStep::End:
+        m_progress.OnStep(step);
+        if (!m_progress.Planned())
+            return;
+        // Verifying the head follows its saving at once: one line tells both.
+        if (!m_terminal && step != update::UpdateStep::VerifyHead)
             Say(StepLine(step));
-            break;
-        default:
-            break;
-        }
+        Draw();
     }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
-        if (m_bar)
-            m_bar->Show(m_prefix + "Erased", done * 100ull / count, done == count,
-                        [&] { return std::to_string(done) + "/" + std::to_string(count) + " blocks"; });
+        m_progress.OnErased(done, count);
+        Draw();
     }
 
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
     {
-        if (!m_bar)
-            return;
-        if (written == 0)
-            m_rate.Start();
-        m_bar->Show(m_prefix + "Written", position, written == total, [&] { return m_rate.Text(written, total); });
+        m_progress.OnProgress(position, written, total);
+        Draw();
+    }
+
+    void OnVerified(std::uint32_t regionOffset, std::uint32_t done, std::uint32_t count) override
+    {
+        m_progress.OnVerified(regionOffset, done, count);
+        Draw();
     }
 
     void OnFinished(const update::UpdateReport& report) override
     {
+        m_progress.OnFinished(report);
+        if (m_progress.Succeeded())
+            Draw(); // full, and ends the bar
         EndBar();
         if (report.outcome == update::UpdateOutcome::Succeeded)
             Say(MessageOf(report));
@@ -74,6 +80,13 @@ public:
     }
 
 private:
+    void Draw()
+    {
+        if (m_bar)
+            m_bar->Show(m_prefix + std::string(BarLabel(m_progress)), m_progress.Percent(), m_progress.Succeeded(),
+                        [&] { return BarDetail(m_progress); });
+    }
+
     void Say(std::string_view text)
     {
         if (!m_bar)
@@ -91,8 +104,9 @@ private:
     std::FILE* const m_out;
     std::FILE* const m_err;
     const std::string m_prefix;
+    const bool m_terminal;
     std::optional<ProgressBar> m_bar; // none when quiet
-    WriteRateMeter m_rate;
+    UpdateProgress m_progress;
 };
 
 class JsonOutput final : public UpdateOutput {
@@ -118,24 +132,30 @@ public:
         PrintLine(m_err, ErrorLine(Prefixed(message)));
     }
 
+    void OnPlanned(const update::UpdatePlan& plan) override { m_progress.OnPlanned(plan); }
+
     void OnStep(update::UpdateStep step) override
     {
+        m_progress.OnStep(step);
         JsonObject object = Event("step");
         object["step"] = IdOf(step);
+        object["updatePercent"] = m_progress.Percent();
         Emit(object);
     }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
+        m_progress.OnErased(done, count);
         JsonObject object = Event("erased");
         object["blocks"] = done;
         object["of"] = count;
-        Emit(object);
+        EmitWithProgress(object);
     }
 
     // One line per percent, not per chunk: an image has hundreds of thousands.
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
     {
+        m_progress.OnProgress(position, written, total);
         if (written == 0)
             m_lastPosition = ~0u;
         if (position == m_lastPosition)
@@ -145,14 +165,17 @@ public:
         object["percent"] = position;
         object["bytes"] = written;
         object["of"] = total;
-        Emit(object);
+        EmitWithProgress(object);
     }
 
-    void OnVerified(std::uint32_t regionOffset) override
+    void OnVerified(std::uint32_t regionOffset, std::uint32_t done, std::uint32_t count) override
     {
+        m_progress.OnVerified(regionOffset, done, count);
         JsonObject object = Event("verified");
         object["regionOffset"] = regionOffset;
-        Emit(object);
+        object["regions"] = done;
+        object["of"] = count;
+        EmitWithProgress(object);
     }
 
     void OnFinished(const update::UpdateReport& report) override
@@ -198,10 +221,20 @@ private:
 
     void Emit(const JsonObject& object) { PrintLine(m_out, JsonLine(object)); }
 
+    // The step the event belongs to, how far it is, and how far the update is.
+    void EmitWithProgress(JsonObject& object)
+    {
+        object["step"] = IdOf(m_progress.Step());
+        object["stepPercent"] = m_progress.StepPercent();
+        object["updatePercent"] = m_progress.Percent();
+        Emit(object);
+    }
+
     std::FILE* const m_out;
     std::FILE* const m_err;
     const std::string m_device;
     std::uint32_t m_lastPosition = ~0u;
+    UpdateProgress m_progress;
 };
 
 } // namespace

@@ -133,6 +133,13 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     geometry.blockSize = layout.block_size;
     geometry.writeLength = header.fileContent - layout.start_offset;
     geometry.regionCount = static_cast<std::uint32_t>(CeilDiv(geometry.writeLength, REGION_SIZE));
+    // Erase whole verified regions: the region check expects erased flash
+    // behind the image up to the region's end, whatever the block size.
+    geometry.blockCount =
+        static_cast<std::uint32_t>(CeilDiv(std::uint64_t{geometry.regionCount} * REGION_SIZE, geometry.blockSize));
+    const std::uint32_t headRegions = std::min(HEAD_REGIONS, geometry.regionCount);
+    m_observer.OnPlanned({geometry.blockCount, static_cast<std::uint32_t>(CeilDiv(geometry.writeLength, MAX_PAYLOAD)),
+                          geometry.regionCount - headRegions, headRegions});
 
     if (UpdateReport report = Erase(geometry); !Succeeded(report))
         return report;
@@ -154,8 +161,8 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     // checksums decide, and nothing unverified counts as success.
     if (!m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0))
         Remember(FaultOfLastExchange(UpdateStep::SaveHead, 0));
-    if (UpdateReport report = VerifyRegions(image, geometry, 0, std::min(HEAD_REGIONS, geometry.regionCount),
-                                            HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);
+    if (UpdateReport report =
+            VerifyRegions(image, geometry, 0, headRegions, HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);
         !Succeeded(report))
         return report;
 
@@ -168,16 +175,12 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
 UpdateReport FlashUpdate::Erase(const Geometry& geometry)
 {
     m_observer.OnStep(UpdateStep::Erase);
-    // Erase whole verified regions: the region check expects erased flash
-    // behind the image up to the region's end, whatever the block size.
-    const std::uint64_t covered = CeilDiv(geometry.writeLength, REGION_SIZE) * REGION_SIZE;
-    const auto blockCount = static_cast<std::uint32_t>(CeilDiv(covered, geometry.blockSize));
-    for (std::uint32_t block = 0; block < blockCount; ++block) {
+    for (std::uint32_t block = 0; block < geometry.blockCount; ++block) {
         const std::uint32_t blockOffset = block * geometry.blockSize;
         if (ShouldStop())
             return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::Erase, blockOffset);
         if (m_protocol.EraseBlock(blockOffset, geometry.blockSize)) {
-            m_observer.OnErased(block + 1, blockCount);
+            m_observer.OnErased(block + 1, geometry.blockCount);
             continue;
         }
         // A block not acknowledged ends erasing but not the update: the
@@ -217,9 +220,11 @@ UpdateReport FlashUpdate::VerifyRegions(FirmwareFile& image, const Geometry& geo
                                         std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
 {
     m_observer.OnStep(step);
-    for (std::uint32_t region = first; region < end; ++region)
+    for (std::uint32_t region = first; region < end; ++region) {
         if (UpdateReport report = VerifyRegion(image, geometry, region * REGION_SIZE, waitMs, step); !Succeeded(report))
             return report;
+        m_observer.OnVerified(region * REGION_SIZE, region - first + 1, end - first);
+    }
     return {};
 }
 
@@ -250,7 +255,6 @@ UpdateReport FlashUpdate::VerifyRegion(FirmwareFile& image, const Geometry& geom
         report.reportedCrc = reported;
         return report;
     }
-    m_observer.OnVerified(regionOffset);
     return {};
 }
 

@@ -41,6 +41,7 @@ private:
         std::uint32_t blockSize = 0;
         std::uint32_t writeLength = 0;
         std::uint32_t regionCount = 0; // 4096-byte regions holding written bytes
+        std::uint32_t blockCount = 0;  // erase blocks covering those regions
     };
 
     UpdateReport Update(FirmwareFile& image, const zr_firmware_header& header);

@@ -59,17 +59,33 @@ struct UpdateReport {
     UpdateEvent firstFault;
 };
 
+// The exchanges an update has ahead once the gamepad's flash layout is
+// known: what a measure of the whole update's progress weighs its steps by.
+struct UpdatePlan {
+    std::uint32_t eraseBlocks = 0;
+    std::uint32_t writeChunks = 0;
+    std::uint32_t bodyRegions = 0; // verified after writing
+    std::uint32_t headRegions = 0; // verified after the head is saved
+    friend bool operator==(const UpdatePlan&, const UpdatePlan&) = default;
+};
+
 // Receives an update's reports, on the thread that runs the update.
 class UpdateObserver {
 public:
     virtual ~UpdateObserver() = default;
     virtual void OnStep(UpdateStep /*step*/) {}
+    // The flash layout is known; erasing comes next.
+    virtual void OnPlanned(const UpdatePlan& /*plan*/) {}
     virtual void OnErased(std::uint32_t /*blocksDone*/, std::uint32_t /*blockCount*/) {}
     // position: 0 to 100, the share of the image written and acknowledged.
     virtual void OnProgress(std::uint32_t /*position*/, std::uint32_t /*bytesWritten*/, std::uint32_t /*writeLength*/)
     {
     }
-    virtual void OnVerified(std::uint32_t /*regionOffset*/) {}
+    // regionsDone of the step's regionCount match the image.
+    virtual void OnVerified(std::uint32_t /*regionOffset*/, std::uint32_t /*regionsDone*/,
+                            std::uint32_t /*regionCount*/)
+    {
+    }
     // Everything is written and verified; the gamepad is told to end the
     // update after a pause.
     virtual void OnEnding() {}

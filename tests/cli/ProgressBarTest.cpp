@@ -5,6 +5,8 @@
 #include <string>
 
 #include "CommandRunner.h"
+#include "DrawnBars.h"
+#include "SuccessfulUpdateReports.h"
 #include "cli/ProgressBar.h"
 #include "cli/UpdateOutput.h"
 #include "platform/sys/OwnedFile.h"
@@ -19,30 +21,30 @@ using File = platform::sys::OwnedFile;
 TEST(ProgressBar, LineNeverReachesTheLastColumnOfAnyWidth)
 {
     for (int columns = 0; columns <= 200; ++columns) {
-        const std::string line = BarLine("Written", 42, DETAIL, columns);
+        const std::string line = BarLine("Writing", 42, DETAIL, columns);
         EXPECT_LE(line.size(), static_cast<std::size_t>(std::max(columns - 1, 0))) << columns << ": " << line;
     }
 }
 
 TEST(ProgressBar, WideTerminalShowsTheFullBarAndTheDetail)
 {
-    EXPECT_EQ(BarLine("Written", 42, DETAIL, 120),
-              "  Written  [" + std::string(12, '#') + std::string(18, '.') + "]  42%" + "  " + DETAIL);
+    EXPECT_EQ(BarLine("Writing", 42, DETAIL, 120),
+              "  Writing   [" + std::string(12, '#') + std::string(18, '.') + "]  42%" + "  " + DETAIL);
 }
 
 TEST(ProgressBar, BarShrinksBeforeTheDetailGoes)
 {
-    const std::string line = BarLine("Written", 50, DETAIL, 60);
+    const std::string line = BarLine("Writing", 50, DETAIL, 60);
     EXPECT_EQ(line.size(), 59u);
     EXPECT_TRUE(line.ends_with("]  50%  " + DETAIL)) << line;
-    EXPECT_EQ(line.find(']') - line.find('['), 16u) << "a bar of 15 characters: " << line;
+    EXPECT_EQ(line.find(']') - line.find('['), 15u) << "a bar of 14 characters: " << line;
 }
 
 TEST(ProgressBar, NarrowTerminalLosesTheDetailThenTheBar)
 {
-    const std::string withoutDetail = BarLine("Written", 50, DETAIL, 40);
-    EXPECT_EQ(withoutDetail, "  Written  [" + std::string(10, '#') + std::string(11, '.') + "]  50%");
-    EXPECT_EQ(BarLine("Written", 50, DETAIL, 20), "Written 50%");
+    const std::string withoutDetail = BarLine("Writing", 50, DETAIL, 40);
+    EXPECT_EQ(withoutDetail, "  Writing   [" + std::string(10, '#') + std::string(10, '.') + "]  50%");
+    EXPECT_EQ(BarLine("Writing", 50, DETAIL, 20), "Writing 50%");
 }
 
 TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
@@ -55,14 +57,14 @@ TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
     const File plain(std::tmpfile());
     ProgressBar lines(plain.get(), false, [] { return 80; });
     for (std::uint64_t percent = 0; percent <= 100; ++percent)
-        lines.Show("Written", percent, percent == 100, detail);
+        lines.Show("Writing", percent, percent == 100, detail);
     EXPECT_EQ(formatted, 0);
-    EXPECT_TRUE(ReadBack(plain.get()).ends_with("Written 90%\nWritten 100%\n"));
+    EXPECT_TRUE(ReadBack(plain.get()).ends_with("Writing 90%\nWriting 100%\n"));
 
     const File terminal(std::tmpfile());
     ProgressBar bar(terminal.get(), true, [] { return 50; });
     for (std::uint64_t percent = 0; percent <= 100; ++percent)
-        bar.Show("Written", percent, percent == 100, detail);
+        bar.Show("Writing", percent, percent == 100, detail);
     EXPECT_GT(formatted, 0);
     const std::string drawn = ReadBack(terminal.get());
     std::size_t start = 0;
@@ -72,6 +74,32 @@ TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
         EXPECT_LE(end - start - 1, 49u) << drawn.substr(start + 1, end - start - 1);
         start = end;
     }
+}
+
+TEST(ProgressBar, OneBarShowsTheWholeUpdateAndIsFullOnlyWhenItIsDone)
+{
+    const File out(std::tmpfile());
+    const auto output = MakeUpdateOutput(OutputStyle::Human, true, out.get(), out.get());
+    ReportSuccessfulUpdate(*output, {4, 357, 2, 2});
+    const std::string text = ReadBack(out.get());
+    const std::size_t barEnd = text.find('\n');
+    EXPECT_EQ(text.substr(barEnd + 1), "Updated successfully. The gamepad restarts with its new firmware.\n")
+        << "one bar, ended once, then the outcome";
+
+    const std::vector<DrawnBar> bars = DrawnBars(text.substr(0, barEnd));
+    ASSERT_FALSE(bars.empty());
+    std::vector<std::string> labels;
+    unsigned last = 0;
+    for (const DrawnBar& bar : bars) {
+        SCOPED_TRACE(bar.label + " " + std::to_string(bar.percent));
+        EXPECT_GE(bar.percent, last);
+        EXPECT_EQ(bar.percent == 100, bar.label == "Done");
+        last = bar.percent;
+        if (labels.empty() || labels.back() != bar.label)
+            labels.push_back(bar.label);
+    }
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Erasing", "Writing", "Verifying", "Saving", "Verifying", "Ending", "Done"}));
 }
 
 TEST(ProgressBar, QuietOutputOnATerminalWritesNothing)

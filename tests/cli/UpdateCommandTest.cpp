@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <zlib.h>
 
@@ -21,9 +23,73 @@ TEST(UpdateCommand, UpdatesTheEmulatedGamepad)
     const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate"});
     EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_TRUE(Contains(run.out, "Gamepad at emulated/korvan-gamepad, model 0x1C41."));
-    EXPECT_TRUE(Contains(run.out, "Written 100%"));
+    EXPECT_TRUE(Contains(run.out, "Done 100%"));
     EXPECT_TRUE(Contains(run.out, "Updated successfully."));
     EXPECT_EQ(run.err, "");
+}
+
+TEST(UpdateCommand, PlainLinesCountTheWholeUpdateAndReachAHundredOnlyWhenItIsDone)
+{
+    TempFile image(Sample());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate"});
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    const std::regex progressLine(R"(([A-Za-z]+) ([0-9]+)%)");
+    std::istringstream lines(run.out);
+    std::string line;
+    bool ending = false;
+    unsigned last = 0;
+    std::vector<std::string> seen;
+    while (std::getline(lines, line)) {
+        ending = ending || line.starts_with("Ending the update");
+        std::smatch match;
+        if (!std::regex_match(line, match, progressLine))
+            continue;
+        SCOPED_TRACE(line);
+        const auto percent = static_cast<unsigned>(std::stoul(match[2]));
+        EXPECT_GE(percent, last);
+        EXPECT_EQ(percent == 100, ending) << "full only once the update has ended";
+        last = percent;
+        seen.push_back(line);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Done 100%");
+}
+
+TEST(UpdateCommand, JsonProgressCarriesTheStepAndItsOwnShareInOrder)
+{
+    TempFile image(Sample());
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--json"});
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::string step;
+    unsigned stepPercent = 0, updatePercent = 0, writtenPercent = 0, lastStepPercent = 0;
+    std::vector<std::string> stepsWithProgress;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        const auto object = nlohmann::json::parse(line);
+        if (object["event"] == "step") {
+            step = object["step"].get<std::string>();
+            stepPercent = 0;
+            if (step == "end") {
+                EXPECT_GT(object.value("updatePercent", 0u), writtenPercent) << "verifying and the end still ahead";
+            }
+        }
+        if (!object.contains("stepPercent"))
+            continue;
+        EXPECT_EQ(object["step"], step);
+        EXPECT_GE(object["stepPercent"], stepPercent);
+        EXPECT_GE(object["updatePercent"], updatePercent);
+        EXPECT_LT(object["updatePercent"], 100u) << "the end is still ahead";
+        stepPercent = lastStepPercent = object["stepPercent"].get<unsigned>();
+        updatePercent = object["updatePercent"].get<unsigned>();
+        if (step == "write")
+            writtenPercent = updatePercent;
+        if (stepsWithProgress.empty() || stepsWithProgress.back() != step)
+            stepsWithProgress.push_back(step);
+    }
+    EXPECT_EQ(stepsWithProgress, (std::vector<std::string>{"erase", "write", "verify-body", "verify-head"}));
+    EXPECT_EQ(lastStepPercent, 100u) << "the last step with progress was done";
 }
 
 TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "CommandRunner.h"
+#include "DrawnBars.h"
 #include "EmulatedBus.h"
 #include "FlashUpdateRun.h"
 #include "ShippedImage.h"
+#include "SuccessfulUpdateReports.h"
 #include "TempFile.h"
 #include "TextContains.h"
+#include "cli/GamepadsOutput.h"
 
 namespace cli {
 namespace {
@@ -19,6 +23,54 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
+
+// Tells a single gamepad's output and a row of the board the same reports,
+// and calls `stepStarted` once both have heard of a step.
+class SideBySide final : public update::UpdateObserver {
+public:
+    SideBySide(update::UpdateObserver& single, update::UpdateObserver& row, std::function<void()> stepStarted)
+        : m_single(single), m_row(row), m_stepStarted(std::move(stepStarted))
+    {
+    }
+
+    void OnStep(update::UpdateStep step) override
+    {
+        m_single.OnStep(step);
+        m_row.OnStep(step);
+        m_stepStarted();
+    }
+    void OnPlanned(const update::UpdatePlan& plan) override
+    {
+        Both([&](update::UpdateObserver& o) { o.OnPlanned(plan); });
+    }
+    void OnErased(std::uint32_t done, std::uint32_t count) override
+    {
+        Both([&](update::UpdateObserver& o) { o.OnErased(done, count); });
+    }
+    void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
+    {
+        Both([&](update::UpdateObserver& o) { o.OnProgress(position, written, total); });
+    }
+    void OnVerified(std::uint32_t offset, std::uint32_t done, std::uint32_t count) override
+    {
+        Both([&](update::UpdateObserver& o) { o.OnVerified(offset, done, count); });
+    }
+    void OnFinished(const update::UpdateReport& report) override
+    {
+        Both([&](update::UpdateObserver& o) { o.OnFinished(report); });
+    }
+
+private:
+    void Both(const std::function<void(update::UpdateObserver&)>& report)
+    {
+        report(m_single);
+        report(m_row);
+    }
+
+    update::UpdateObserver& m_single;
+    update::UpdateObserver& m_row;
+    std::function<void()> m_stepStarted;
+};
 
 // Not a sample: the bus stands in for real gamepads.
 const std::vector<std::uint8_t>& Image()
@@ -118,6 +170,27 @@ TEST(UpdateSeveralGamepads, JsonEventsNameTheirGamepadAndEndInASummary)
     EXPECT_EQ(Occurrences(run.out, "\"event\":\"finished\",\"device\":\"emulated/korvan-gamepad-2\""), 1u);
     EXPECT_TRUE(
         Contains(run.out, "{\"schema\":1,\"event\":\"summary\",\"gamepads\":2,\"updated\":1,\"exitStatus\":1,"));
+}
+
+TEST(UpdateSeveralGamepads, EachRowOfTheBoardShowsTheBarOfASingleGamepad)
+{
+    const platform::sys::OwnedFile single(std::tmpfile());
+    const platform::sys::OwnedFile board(std::tmpfile());
+    const auto output = MakeUpdateOutput(OutputStyle::Human, true, single.get(), single.get());
+    const auto rows = MakeGamepadsOutput(OutputStyle::Human, true, board.get(), board.get(), {"emulated/pad"});
+    std::vector<DrawnBar> shown;
+    SideBySide both(*output, rows->Of(0), [&] {
+        const std::vector<DrawnBar> alone = DrawnBars(ReadBack(single.get()));
+        const std::vector<DrawnBar> inRow = DrawnBars(ReadBack(board.get()));
+        if (alone.empty() && inRow.empty())
+            return; // the plan is not known yet: no bar
+        ASSERT_FALSE(alone.empty());
+        ASSERT_FALSE(inRow.empty());
+        EXPECT_EQ(inRow.back(), alone.back());
+        shown.push_back(alone.back());
+    });
+    ReportSuccessfulUpdate(both, {4, 357, 2, 2});
+    EXPECT_EQ(shown.size(), 6u) << "erase, write, verify-body, save-head, verify-head, end";
 }
 
 } // namespace

@@ -12,19 +12,31 @@
 #include "update/FlashUpdate.h"
 #include "update/SampleImage.h"
 
+struct VerifiedRegion {
+    std::uint32_t offset = 0;
+    std::uint32_t done = 0; // of the step's regions
+    std::uint32_t count = 0;
+    friend bool operator==(const VerifiedRegion&, const VerifiedRegion&) = default;
+};
+
 class RecordingObserver final : public update::UpdateObserver {
 public:
     void OnStep(update::UpdateStep step) override { steps.push_back(step); }
+    void OnPlanned(const update::UpdatePlan& plan) override { plans.push_back(plan); }
     void OnErased(std::uint32_t done, std::uint32_t) override { blocksErased = done; }
     void OnProgress(std::uint32_t position, std::uint32_t, std::uint32_t) override { positions.push_back(position); }
-    void OnVerified(std::uint32_t regionOffset) override { verified.push_back(regionOffset); }
+    void OnVerified(std::uint32_t regionOffset, std::uint32_t done, std::uint32_t count) override
+    {
+        verified.push_back({regionOffset, done, count});
+    }
     void OnEnding() override { ++endings; }
     void OnFinished(const update::UpdateReport& report) override { finished.push_back(report); }
 
     std::vector<update::UpdateStep> steps;
+    std::vector<update::UpdatePlan> plans;
     std::uint32_t blocksErased = 0;
     std::vector<std::uint32_t> positions;
-    std::vector<std::uint32_t> verified;
+    std::vector<VerifiedRegion> verified;
     int endings = 0;
     std::vector<update::UpdateReport> finished;
 };

@@ -43,6 +43,11 @@ TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
         for (std::uint32_t head = 0; head < HEAD_REGIONS && head * REGION_SIZE < written; ++head)
             expectedRegions.push_back(head);
         EXPECT_EQ(RegionsQueried(*pad.gamepad), expectedRegions);
+        const std::vector<UpdatePlan> plan{{pad.gamepad->FramesReceived(CMD_ERASE_BLOCK),
+                                            pad.gamepad->FramesReceived(CMD_WRITE_DATA),
+                                            static_cast<std::uint32_t>(c.bodyRegions.size()),
+                                            static_cast<std::uint32_t>(expectedRegions.size() - c.bodyRegions.size())}};
+        EXPECT_EQ(run.observer.plans, plan) << "the plan counts the exchanges each step makes";
         EXPECT_EQ(run.observer.positions.back(), 100u);
         EXPECT_EQ(run.observer.endings, 1);
         EXPECT_TRUE(pad.gamepad->HasLeft()) << "told to end the update";
@@ -61,6 +66,19 @@ TEST(FlashUpdate, ProgressCountsAcknowledgedBytes)
     EXPECT_EQ(run.observer.positions[99], 99u);
     EXPECT_EQ(run.observer.positions[100], 100u);
     EXPECT_EQ(pad.gamepad->FramesReceived(CMD_WRITE_DATA), 100u);
+}
+
+TEST(FlashUpdate, VerifiedRegionsAreCountedWithinTheirStep)
+{
+    SimulatedGamepad pad("");
+    const Outcome run = RunUpdate(pad, Image(4 * 4096));
+    const std::vector<VerifiedRegion> expected{
+        {0x2000, 1, 2},
+        {0x3000, 2, 2}, // the body
+        {0x0000, 1, 2},
+        {0x1000, 2, 2}, // the head, once saved
+    };
+    EXPECT_EQ(run.observer.verified, expected);
 }
 
 TEST(FlashUpdate, RefusesUnusableImagesBeforeErasingAnything)

@@ -68,7 +68,7 @@ interrupted)
     wine "$flash" update fw.dat --simulate=write-ms=2 >out 2>err &
     pid=$!
     for _ in $(seq 600); do
-        grep -q "Written 10%" out && break
+        grep -q "Writing 10%" out && break
         kill -0 "$pid" 2>/dev/null || { cat out err >&2; fail "the update ended before it was interrupted"; }
         sleep 0.1
     done

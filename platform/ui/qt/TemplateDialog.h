@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/qt/ProgressBarWindow.h"
 #include "platform/ui/qt/WidgetWindow.h"
-#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui::qt {
 

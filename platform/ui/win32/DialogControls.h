@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "platform/ui/win32/HwndWindow.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/win32/HwndWindow.h"
 
 namespace platform::ui::win32 {
 

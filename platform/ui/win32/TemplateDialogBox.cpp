@@ -35,7 +35,8 @@ void CentreOnMonitor(HWND dialog)
 
 TemplateDialogBox::TemplateDialogBox(Win32DialogWindow& window, const DialogTemplate& dialogTemplate,
                                      DialogHandlers& handlers)
-    : m_window(window), m_template(dialogTemplate), m_handlers(handlers), m_bigIcon(LoadAppIcon(dialogTemplate.iconId, SM_CXICON, SM_CYICON)),
+    : m_window(window), m_template(dialogTemplate), m_handlers(handlers),
+      m_bigIcon(LoadAppIcon(dialogTemplate.iconId, SM_CXICON, SM_CYICON)),
       m_smallIcon(LoadAppIcon(dialogTemplate.iconId, SM_CXSMICON, SM_CYSMICON))
 {
 }

@@ -8,12 +8,12 @@
 #include <windows.h>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/win32/DialogControls.h"
 #include "platform/ui/win32/DialogFont.h"
 #include "platform/ui/win32/GdiOwners.h"
 #include "platform/ui/win32/UniqueIcon.h"
 #include "platform/ui/win32/Win32DialogWindow.h"
-#include "platform/ui/DialogTemplate.h"
 
 namespace platform::ui::win32 {
 

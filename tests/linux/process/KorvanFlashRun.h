@@ -37,12 +37,12 @@ inline TempFile LargeSample()
 
 // korvan-flash updating a large image slowly with --trace, in a child process.
 struct TracedSlowUpdate {
-    // Started, and writing: a tenth of the image went out.
+    // Started, and writing: a tenth of the update is done.
     ::testing::AssertionResult Writing()
     {
         if (!flash.StartFailure().empty())
             return ::testing::AssertionFailure() << flash.StartFailure();
-        if (!flash.WaitForOutput("Written 10%", PATIENCE))
+        if (!flash.WaitForOutput("Writing 10%", PATIENCE))
             return ::testing::AssertionFailure() << flash.Wait(PATIENCE).err;
         return ::testing::AssertionSuccess();
     }
