@@ -241,13 +241,13 @@ UpdateReport FlashUpdate::VerifyRegion(FirmwareFile& image, const Geometry& geom
 
     // The region holds the image bytes written there, then erased flash.
     const std::uint32_t imageBytes = std::min(REGION_SIZE, geometry.writeLength - regionOffset);
-    m_regionBuffer.fill(0xFF);
+    m_RegionBuffer.fill(0xFF);
     const auto read =
-        ReadAt(image, FileOffsetOfFlashOffset(geometry.startOffset, regionOffset), m_regionBuffer.data(), imageBytes);
+        ReadAt(image, FileOffsetOfFlashOffset(geometry.startOffset, regionOffset), m_RegionBuffer.data(), imageBytes);
     if (!read || *read != imageBytes)
         return Ended(UpdateOutcome::Failed, UpdateProblem::FileReadError, step, regionOffset);
 
-    const std::uint16_t expected = Crc16(m_regionBuffer.data(), m_regionBuffer.size());
+    const std::uint16_t expected = Crc16(m_RegionBuffer.data(), m_RegionBuffer.size());
     const std::uint16_t reported = LoadLe16(answer.data());
     if (expected != reported) {
         UpdateReport report = Ended(UpdateOutcome::Failed, UpdateProblem::VerifyMismatch, step, regionOffset);

@@ -70,7 +70,7 @@ private:
     UpdateObserver& m_observer;
     StopRequested m_stopRequested;
     std::array<std::uint8_t, MAX_PAYLOAD> m_ChunkBuffer{};
-    std::array<std::uint8_t, REGION_SIZE> m_regionBuffer{};
+    std::array<std::uint8_t, REGION_SIZE> m_RegionBuffer{};
 };
 
 } // namespace update

@@ -10,7 +10,6 @@
 #include "ShippedImage.h"
 #include "TempFile.h"
 #include "WaitingEventTarget.h"
-#include "app/CHid.h"
 #include "emulator/GamepadEmulator.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
 #include "update/ByteOrder.h"
@@ -41,7 +40,7 @@ protected:
         paths = testbed->Add(GAMEPAD_AFTER_DECOY);
         ASSERT_FALSE(paths.hidraw.empty());
         ASSERT_TRUE(testbed->PointNodeAt(GAMEPAD_AFTER_DECOY.hidrawNumber, node->Path()));
-        hid.SetNotifyTarget(&events);
+        subscription = backend.Subscribe(events);
     }
 
     static inline const TestbedHidDevice DECOY{"1-1", DeviceIds{0x046D, 0xC31C}, 0};
@@ -54,7 +53,8 @@ protected:
     LinuxHidBackend backend;
     WaitingEventTarget events;
     RecordingDebugOutput debugOutput;
-    CHid hid{backend, debugOutput};
+    std::unique_ptr<DeviceNotification> subscription;
+    update::GamepadChannel hid{backend, debugOutput};
     update::UpdateProtocol protocol{hid};
 };
 
@@ -66,9 +66,10 @@ TEST_F(EndToEnd, TheChannelFindsOpensAndAsksTheGamepadThroughItsHidrawNode)
     if (IsSkipped() || HasFatalFailure())
         return;
 
-    ASSERT_EQ(hid.DetectDevice(), 1);
-    EXPECT_EQ(hid.DevicePath(), "/dev/hidraw1");
-    EXPECT_TRUE(hid.HasNotification());
+    const update::ChannelStatus found = hid.Find();
+    ASSERT_TRUE(found.Ok());
+    EXPECT_EQ(found.path, "/dev/hidraw1") << "the decoy listed first is not the gamepad";
+    EXPECT_TRUE(subscription);
     ASSERT_TRUE(hid.Open().Ok());
 
     std::array<std::uint8_t, 2> model{};
@@ -84,7 +85,7 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     Plug(settings);
     if (IsSkipped() || HasFatalFailure())
         return;
-    ASSERT_EQ(hid.DetectDevice(), 1);
+    ASSERT_TRUE(hid.Find().Ok());
     ASSERT_TRUE(hid.Open().Ok());
     std::array<std::uint8_t, 2> model{};
     ASSERT_TRUE(protocol.ReadDeviceInfo(model.data(), model.size()));
@@ -100,7 +101,7 @@ TEST_F(EndToEnd, AGamepadPulledOutMidExchangeFailsTheChannelAtOnce)
     std::array<std::uint8_t, update::FRAME_SIZE> data{};
     EXPECT_EQ(hid.Receive(data), update::ReportRead::Gone);
     EXPECT_FALSE(hid.Send(data));
-    EXPECT_EQ(hid.DetectDevice(), 0);
+    EXPECT_EQ(hid.Find().problem, update::ChannelProblem::NotFound);
 }
 
 TEST_F(EndToEnd, KorvanFlashUpdatesTheGamepadItFindsThroughHidraw)
