@@ -17,9 +17,15 @@ namespace {
 // and hands every control call to the dialog's thread, waiting for it.
 class DialogUpdateObserver final : public update::UpdateObserver {
 public:
-    DialogUpdateObserver(platform::ui::DialogWindow& window, std::string caption)
-        : m_window(window), m_caption(std::move(caption))
+    DialogUpdateObserver(platform::ui::DialogWindow& window, std::string caption, update::UpdateObserver* watcher)
+        : m_window(window), m_caption(std::move(caption)), m_watcher(watcher)
     {
+    }
+
+    void OnStep(update::UpdateStep step) override
+    {
+        if (m_watcher)
+            m_watcher->OnStep(step);
     }
 
     // The bar moves only when its position changes: the same position again
@@ -32,7 +38,12 @@ public:
         m_window.RunOnDialogThread([position] { g_pProgressBar->SetPos(static_cast<int>(position)); });
     }
 
-    void OnEnding() override { g_bUpdating = 0; }
+    void OnEnding() override
+    {
+        g_bUpdating = 0;
+        if (m_watcher)
+            m_watcher->OnEnding();
+    }
 
     void OnFinished(const update::UpdateReport& report) override
     {
@@ -54,11 +65,14 @@ public:
             // is connected again.
             break;
         }
+        if (m_watcher)
+            m_watcher->OnFinished(report);
     }
 
 private:
     platform::ui::DialogWindow& m_window;
     const std::string m_caption;
+    update::UpdateObserver* const m_watcher;
     std::uint32_t m_shownPosition = ~0u;
 };
 
@@ -215,7 +229,7 @@ void CUpdateDlg::OnUsbUpdate()
 void CUpdateDlg::RunUpdate()
 {
     m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
-    DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE));
+    DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE), m_services.updateWatcher);
     update::FlashUpdate update(m_protocol, observer);
     update.Run(g_firmwareFile, m_FirmwareHeader);
 }

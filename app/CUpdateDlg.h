@@ -13,6 +13,7 @@
 #include "platform/ui/Dialog.h"
 #include "update/FirmwareHeader.h"
 #include "update/UpdateProtocol.h"
+#include "update/UpdateReport.h"
 
 // What the dialog takes from its surroundings.
 struct UpdateDialogServices {
@@ -20,6 +21,10 @@ struct UpdateDialogServices {
     platform::sys::DebugOutput& debugOutput;
     std::function<std::uint16_t()> uiLanguage;
     update::UpdateProtocol::SleepFunction sleep = update::UpdateProtocol::DefaultSleep;
+    // Also hears each update's steps and its end, on the worker, after the
+    // controls have shown them: for a face that shows more than the dialog
+    // (the web page guards against leaving during an update). None by default.
+    update::UpdateObserver* updateWatcher = nullptr;
 };
 
 class CUpdateDlg final : public platform::ui::DialogHandlers {

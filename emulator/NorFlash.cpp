@@ -28,7 +28,7 @@ bool IsAllErased(std::span<const std::uint8_t> data)
 
 NorFlash::NorFlash(std::uint32_t size, std::vector<std::uint32_t> weakCells)
     : m_size(size), m_weakCells(std::move(weakCells)),
-      m_pages((static_cast<std::uint64_t>(size) + PAGE_BYTES - 1) / PAGE_BYTES)
+      m_pages(static_cast<std::size_t>((static_cast<std::uint64_t>(size) + PAGE_BYTES - 1) / PAGE_BYTES))
 {
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/DecimalChars.h"
+
 namespace text {
 
 // Decimal, or hexadecimal after "0x".
@@ -61,12 +63,7 @@ inline std::optional<double> ParseDecimal(std::string_view text)
     const auto isDigitOrPoint = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
     if (text.empty() || !std::all_of(text.begin(), text.end(), isDigitOrPoint))
         return std::nullopt;
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end)
-        return std::nullopt;
-    return value;
+    return DecimalFromChars(text);
 }
 
 // The values a number takes, bounds included. The form says how the
@@ -120,9 +117,7 @@ struct DecimalRange {
 
 inline std::string DecimalText(double value)
 {
-    char text[32] = {};
-    std::to_chars(text, std::end(text), value);
-    return text;
+    return DecimalToChars(value);
 }
 
 inline std::string RangeText(const DecimalRange& range)

@@ -31,7 +31,7 @@ std::size_t SampleImageStream::Next(std::span<std::uint8_t> block)
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), m_totalBytes - m_position));
     for (std::size_t i = 0; i < count; ++i, ++m_position) {
         if (m_position < FIRMWARE_HEADER_SIZE) {
-            block[i] = m_header[m_position];
+            block[i] = m_header[static_cast<std::size_t>(m_position)];
             continue;
         }
         // xorshift32: cheap, deterministic, and no byte pattern repeats at the
@@ -47,7 +47,7 @@ std::size_t SampleImageStream::Next(std::span<std::uint8_t> block)
 std::vector<std::uint8_t> MakeSampleImage(const SampleImageOptions& options)
 {
     SampleImageStream stream(options);
-    std::vector<std::uint8_t> file(stream.TotalBytes());
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(stream.TotalBytes()));
     stream.Next(file);
     return file;
 }

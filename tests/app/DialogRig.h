@@ -49,7 +49,7 @@ struct DialogRig {
     std::shared_ptr<emulator::GamepadEmulator> gamepad;
     RecordingDebugOutput debugOutput;
     // Outlives the dialog's subscription, as an application's does.
-    platform::ui::headless::DialogThread dialogThread;
+    platform::ui::PumpedDialogThread dialogThread;
     CUpdateDlg dialog{
         UpdateDialogServices{backend, debugOutput, [this] { return language; }, [](std::chrono::milliseconds) {}}};
     platform::ui::headless::HeadlessDialog window{res::UpdateDialogTemplate(), dialog, dialogThread};

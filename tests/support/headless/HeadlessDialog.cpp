@@ -49,7 +49,8 @@ private:
     int m_position = 0;
 };
 
-HeadlessDialog::HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers, DialogThread& thread)
+HeadlessDialog::HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers,
+                               PumpedDialogThread& thread)
     : m_handlers(handlers), m_self(std::make_unique<Control>(*this, "dialog", "", true)), m_thread(thread)
 {
     for (const ControlTemplate& control : dialogTemplate.controls)

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "headless/DialogThread.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/PumpedDialogThread.h"
 
 namespace platform::ui::headless {
 
@@ -35,7 +35,7 @@ class HeadlessDialog final : public DialogWindow {
 public:
     // Builds the controls of `dialogTemplate` and opens `thread` to it for as
     // long as it lives; `thread`, made on the calling thread, may outlive it.
-    HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers, DialogThread& thread);
+    HeadlessDialog(const DialogTemplate& dialogTemplate, DialogHandlers& handlers, PumpedDialogThread& thread);
     ~HeadlessDialog();
     HeadlessDialog(const HeadlessDialog&) = delete;
     HeadlessDialog& operator=(const HeadlessDialog&) = delete;
@@ -82,7 +82,7 @@ private:
     const std::thread::id m_dialogThread = std::this_thread::get_id();
     std::unique_ptr<Control> m_self;
     std::map<int, std::unique_ptr<Control>> m_controls;
-    DialogThread& m_thread;
+    PumpedDialogThread& m_thread;
     bool m_closed = false;
 
     mutable std::mutex m_mutex;
@@ -103,7 +103,7 @@ public:
 
 private:
     std::function<void(HeadlessDialog&)> m_user;
-    DialogThread m_thread;
+    PumpedDialogThread m_thread;
 };
 
 } // namespace platform::ui::headless

@@ -1,8 +1,10 @@
 #pragma once
-// The headless dialog's thread: the products' call queue, woken through a
-// condition variable that the thread pumping the dialog waits on. It
-// outlives each dialog as a window system does, so device events and worker
-// calls that come after a dialog closed are dropped.
+// A dialog thread that its owner pumps: the call queue, woken through a
+// condition variable that the pumping thread waits on. For window systems
+// with no event loop of their own on the dialog's thread (the web page's,
+// the tests' headless one). It outlives each dialog as a window system does,
+// so device events and worker calls that come after a dialog closed are
+// dropped.
 
 #include <chrono>
 #include <condition_variable>
@@ -11,14 +13,14 @@
 
 #include "platform/ui/DialogCallQueue.h"
 
-namespace platform::ui::headless {
+namespace platform::ui {
 
-class DialogThread final {
+class PumpedDialogThread final {
 public:
     // Made on the dialog's thread, which is then the one its calls run on.
-    DialogThread() = default;
-    DialogThread(const DialogThread&) = delete;
-    DialogThread& operator=(const DialogThread&) = delete;
+    PumpedDialogThread() = default;
+    PumpedDialogThread(const PumpedDialogThread&) = delete;
+    PumpedDialogThread& operator=(const PumpedDialogThread&) = delete;
 
     // While a dialog runs: its device events go to these handlers.
     void Open(DialogHandlers& handlers);
@@ -38,4 +40,4 @@ private:
     bool m_woken = false;
 };
 
-} // namespace platform::ui::headless
+} // namespace platform::ui

@@ -1,10 +1,10 @@
-#include "headless/DialogThread.h"
+#include "platform/ui/PumpedDialogThread.h"
 
 #include <algorithm>
 
-namespace platform::ui::headless {
+namespace platform::ui {
 
-void DialogThread::Open(DialogHandlers& handlers)
+void PumpedDialogThread::Open(DialogHandlers& handlers)
 {
     m_calls.Open(handlers, [this] {
         std::lock_guard lock(m_wakeMutex);
@@ -13,12 +13,12 @@ void DialogThread::Open(DialogHandlers& handlers)
     });
 }
 
-void DialogThread::Close()
+void PumpedDialogThread::Close()
 {
     m_calls.Close();
 }
 
-bool DialogThread::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+bool PumpedDialogThread::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
@@ -40,4 +40,4 @@ bool DialogThread::PumpUntil(const std::function<bool()>& done, std::chrono::mil
     }
 }
 
-} // namespace platform::ui::headless
+} // namespace platform::ui

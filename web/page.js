@@ -1,0 +1,215 @@
+// The page's side of the dialog: lays the dialog out in the DOM when the
+// program asks, reports the user's doings back to it, and starts the program
+// with the page's own settings (?simulate[=SETTINGS]). The updater itself is
+// the program; nothing here knows the gamepad.
+'use strict';
+
+const KorvanPage = (() => {
+    // Dialog units to pixels: a 9-point dialog font's base units are about
+    // 6 by 12 pixels, a quarter of the width and an eighth of the height.
+    const SCALE_X = 1.5;
+    const SCALE_Y = 1.5;
+    const KIND_TAGS = ['progress', 'button', 'div']; // ControlKind's order
+    const ALIGN_CLASSES = ['align-left', 'align-center'];
+
+    let windowNumber = 0;
+    let dialog = null;
+    let title = null;
+    const controls = new Map();
+    const buttons = [];
+    let droppedFile = null;
+    let chosenCount = 0;
+
+    const pixels = (units, scale) => `${Math.round(units * scale)}px`;
+    const shownText = (text) => text.replace(/\r\n/g, '\n');
+
+    function reportCommand(controlId) {
+        Module.ccall('korvan_page_command', null, ['number', 'number'], [windowNumber, controlId]);
+    }
+
+    function reportFile(path) {
+        Module.ccall('korvan_page_file_chosen', null, ['number', 'string'], [windowNumber, path]);
+    }
+
+    function buildDialog(window, width, height, fontPoints) {
+        windowNumber = window;
+        dialog = document.createElement('section');
+        dialog.className = 'dialog';
+        dialog.hidden = true;
+        dialog.style.fontSize = `${fontPoints}pt`;
+        title = document.createElement('div');
+        title.className = 'dialog-title';
+        title.dataset.dialogTitle = '';
+        const client = document.createElement('div');
+        client.className = 'dialog-client';
+        client.style.width = pixels(width, SCALE_X);
+        client.style.height = pixels(height, SCALE_Y);
+        dialog.append(title, client);
+        document.getElementById('dialog-host').append(dialog);
+    }
+
+    function addControl(id, kind, x, y, width, height, visible, border, align, text) {
+        const element = document.createElement(KIND_TAGS[kind]);
+        element.className = `control ${ALIGN_CLASSES[align]}`;
+        element.dataset.controlId = String(id);
+        element.style.left = pixels(x, SCALE_X);
+        element.style.top = pixels(y, SCALE_Y);
+        element.style.width = pixels(width, SCALE_X);
+        element.style.height = pixels(height, SCALE_Y);
+        element.hidden = !visible;
+        if (!border && element.tagName === 'PROGRESS')
+            element.style.border = 'none';
+        if (element.tagName === 'BUTTON') {
+            element.type = 'button';
+            element.addEventListener('click', () => reportCommand(id));
+            buttons.push(element);
+        }
+        if (element.tagName === 'PROGRESS') {
+            element.max = 100;
+            element.value = 0;
+        } else {
+            element.textContent = shownText(text);
+        }
+        controls.set(id, element);
+        dialog.querySelector('.dialog-client').append(element);
+    }
+
+    function showDialog() {
+        dialog.hidden = false;
+        document.documentElement.dataset.state = 'ready';
+    }
+
+    function setTitle(text) {
+        title.textContent = text;
+        document.title = text;
+    }
+
+    function setText(id, text) {
+        const element = controls.get(id);
+        // A bar keeps its text without showing it, as the system's does.
+        if (element.tagName === 'PROGRESS')
+            element.setAttribute('aria-label', text);
+        else
+            element.textContent = shownText(text);
+    }
+
+    function setEnabled(id, enabled) {
+        controls.get(id).disabled = !enabled;
+        controls.get(id).toggleAttribute('aria-disabled', !enabled);
+    }
+
+    function setVisible(id, visible) {
+        controls.get(id).hidden = !visible;
+    }
+
+    function setProgress(id, minimum, maximum, position) {
+        const bar = controls.get(id);
+        bar.max = Math.max(1, maximum - minimum);
+        bar.value = position - minimum;
+    }
+
+    // Leaving the page while an update writes the gamepad's flash asks first.
+    function guardLeaving(event) {
+        event.preventDefault();
+        event.returnValue = '';
+    }
+
+    function setUpdateState(state) {
+        document.documentElement.dataset.update = state;
+        if (state === 'running')
+            window.addEventListener('beforeunload', guardLeaving);
+        else
+            window.removeEventListener('beforeunload', guardLeaving);
+    }
+
+    function showMessageBox(text, caption) {
+        const box = document.querySelector('[data-message-box]');
+        box.querySelector('[data-message-caption]').textContent = caption;
+        box.querySelector('[data-message-text]').textContent = shownText(text);
+        box.showModal();
+    }
+
+    // The image goes into the program's own file system: it never leaves the page.
+    async function storeFile(file) {
+        const data = new Uint8Array(await file.arrayBuffer());
+        if (!FS.analyzePath('/chosen').exists)
+            FS.mkdir('/chosen');
+        chosenCount += 1;
+        const path = `/chosen/${chosenCount}-${file.name.replace(/[/\\]/g, '_')}`;
+        FS.writeFile(path, data);
+        return path;
+    }
+
+    function chooseFile(pattern) {
+        if (droppedFile) {
+            const file = droppedFile;
+            droppedFile = null;
+            storeFile(file).then(reportFile, () => reportFile(null));
+            return;
+        }
+        const input = document.createElement('input');
+        input.type = 'file';
+        input.accept = pattern.replace(/^\*/, '');
+        input.addEventListener('change', () => {
+            const file = input.files[0];
+            if (file)
+                storeFile(file).then(reportFile, () => reportFile(null));
+            else
+                reportFile(null);
+        });
+        input.addEventListener('cancel', () => reportFile(null));
+        input.click();
+    }
+
+    // A file dropped on the page is chosen as if through the button.
+    function onDrop(event) {
+        event.preventDefault();
+        const file = event.dataTransfer && event.dataTransfer.files[0];
+        const button = buttons[0];
+        if (!file || !button || button.disabled)
+            return;
+        droppedFile = file;
+        reportCommand(Number(button.dataset.controlId));
+    }
+
+    function start() {
+        document.querySelector('[data-message-ok]').addEventListener('click', () => {
+            document.querySelector('[data-message-box]').close();
+        });
+        document.querySelector('[data-message-box]').addEventListener('close', () => {
+            Module.ccall('korvan_page_message_box_closed', null, ['number'], [windowNumber]);
+        });
+        document.addEventListener('dragover', (event) => event.preventDefault());
+        document.addEventListener('drop', onDrop);
+    }
+
+    return {
+        buildDialog, addControl, showDialog, setTitle, setText, setEnabled, setVisible, setProgress,
+        setUpdateState, showMessageBox, chooseFile, start,
+    };
+})();
+
+// The program's arguments come from the page's address: ?simulate or
+// ?simulate=SETTINGS, as korvan-update --simulate takes them.
+function ProgramArguments(search) {
+    const query = new URLSearchParams(search);
+    if (!query.has('simulate'))
+        return [];
+    const settings = query.get('simulate');
+    return [settings ? `--simulate=${settings}` : '--simulate'];
+}
+
+function ShowPageStatus(text) {
+    document.getElementById('page-status').textContent = text;
+}
+
+var Module = {
+    arguments: ProgramArguments(window.location.search),
+    print: (text) => console.log(text),
+    printErr: (text) => {
+        console.warn(text);
+        ShowPageStatus(text);
+    },
+};
+
+document.addEventListener('DOMContentLoaded', () => KorvanPage.start());
