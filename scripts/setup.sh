@@ -52,6 +52,10 @@ packages=(
     desktop-file-utils
     appstream
     help2man
+    # The dialog as a web page: built with emscripten, tested in headless
+    # Chromium.
+    emscripten
+    chromium
 )
 
 missing=()

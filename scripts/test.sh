@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the Windows programs' tests under Wine,
+# Sets up, builds and runs every test: the web page built first (the Linux
+# builds' tests load it in headless Chromium), the Windows programs' tests under Wine,
 # then every test once under AddressSanitizer and UndefinedBehaviorSanitizer
 # built with clang 15 (with each fuzz target fuzzed for a few seconds) and
 # once built with GCC, once under ThreadSanitizer, and last the release
@@ -12,6 +13,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/format.sh --check
+echo "== the web page, which the Linux builds' tests load in Chromium"
+cmake --preset web >/dev/null
+cmake --build --preset web
 for preset in windows clang asan tsan; do
     echo "== tests under the $preset build"
     cmake --preset "$preset" >/dev/null

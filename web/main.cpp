@@ -29,7 +29,8 @@ int main(int argc, char** argv)
         const std::string_view argument = argv[index];
         if (argument != SIMULATE && !argument.starts_with(SIMULATE_WITH))
             continue; // the page passes nothing else
-        const std::string_view settings = argument == SIMULATE ? std::string_view{} : argument.substr(SIMULATE_WITH.size());
+        const std::string_view settings =
+            argument == SIMULATE ? std::string_view{} : argument.substr(SIMULATE_WITH.size());
         const auto parsed = emulator::ParseEmulatorSettings(settings);
         if (!parsed.settings) {
             std::fprintf(stderr, "?simulate: %s\n", parsed.error.c_str());

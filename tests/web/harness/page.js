@@ -44,7 +44,8 @@ class DialogPage {
         return this.document.documentElement.dataset.state;
     }
 
-    // "running" while an update's worker runs, "ended" once it has.
+    // "running" while an update runs, then what it came to: "succeeded",
+    // "refused" or "failed".
     get updateState() {
         return this.document.documentElement.dataset.update;
     }

@@ -51,6 +51,7 @@ async function succeeds(page, bar) {
     expectEqual(page.resultText, 'Updated successful!', 'the result label');
     expectEqual(page.barValue, 0, 'the bar after the update');
     expectEqual(page.title, page.document.title, 'the dialog title against the document title');
+    expectEqual(page.updateState, 'succeeded', "the page's update state");
 }
 
 async function isRefusedAsMismatch(page, bar) {
@@ -64,7 +65,7 @@ async function isRefusedAsMismatch(page, bar) {
 }
 
 async function failsWithTheButtonDisabled(page, bar) {
-    await page.until(() => page.updateState === 'ended', 'the update to end');
+    await page.until(() => page.updateState === 'failed', 'the update to fail');
     expectEqual(page.buttonEnabled, false, 'the button enabled');
     expectEqual(page.resultShown, false, 'the result label shown');
     expectEqual(page.messageBox.open, false, 'a message box shown');
