@@ -40,9 +40,7 @@ int main(int argc, char** argv)
     }
     const auto backend = emulator::ChooseHidBackend(simulate);
     if (!backend) {
-        std::fputs("This page does not reach USB gamepads yet: add ?simulate to the address to try the update "
-                   "with the built-in emulated gamepad.\n",
-                   stderr);
+        std::fputs("korvan-update: this build has no USB HID support.\n", stderr);
         return 1;
     }
     const auto debugOutput = platform::sys::MakeDebugOutput(false);

@@ -114,12 +114,28 @@ const KorvanPage = (() => {
         event.returnValue = '';
     }
 
+    // The screen stays on during an update, where the browser offers it: a
+    // sleeping machine may stop the gamepad's USB port.
+    let wakeLock = null;
+
+    function holdScreenAwake(hold) {
+        if (!hold) {
+            if (wakeLock)
+                wakeLock.release().catch(() => {});
+            wakeLock = null;
+        } else if ('wakeLock' in navigator) {
+            navigator.wakeLock.request('screen').then((lock) => { wakeLock = lock; }, () => {});
+        }
+    }
+
     function setUpdateState(state) {
         document.documentElement.dataset.update = state;
-        if (state === 'running')
+        const running = state === 'running';
+        if (running)
             window.addEventListener('beforeunload', guardLeaving);
         else
             window.removeEventListener('beforeunload', guardLeaving);
+        holdScreenAwake(running);
     }
 
     function showMessageBox(text, caption) {
@@ -172,7 +188,33 @@ const KorvanPage = (() => {
         reportCommand(Number(button.dataset.controlId));
     }
 
-    function start() {
+    // What the page needs of the browser, said before anything fails.
+    function checkBrowser(simulated) {
+        if (!self.crossOriginIsolated) {
+            ShowPageStatus('The page\'s host does not send the headers "Cross-Origin-Opener-Policy: same-origin" and '
+                + '"Cross-Origin-Embedder-Policy: require-corp", without which the updater cannot run.');
+            return;
+        }
+        if (simulated)
+            return;
+        if (!window.isSecureContext) {
+            ShowPageStatus('The page reaches the gamepad only when it is opened over HTTPS '
+                + '(or from this computer, at 127.0.0.1).');
+        } else if (!('hid' in navigator)) {
+            ShowPageStatus('This browser does not let pages reach USB gamepads (it has no WebHID). Use a current '
+                + 'Chrome, Edge or Opera on Windows, macOS, Linux or ChromeOS, or add ?simulate to the address to '
+                + 'try the update with the built-in emulated gamepad.');
+        } else {
+            const connect = document.getElementById('connect-gamepad');
+            connect.hidden = false;
+            connect.addEventListener('click', () => {
+                KorvanHid.connect().catch((error) => ShowPageStatus(`No gamepad was connected: ${error.message}`));
+            });
+        }
+    }
+
+    function start(simulated) {
+        checkBrowser(simulated);
         document.querySelector('[data-message-ok]').addEventListener('click', () => {
             document.querySelector('[data-message-box]').close();
         });
@@ -212,4 +254,4 @@ var Module = {
     },
 };
 
-document.addEventListener('DOMContentLoaded', () => KorvanPage.start());
+document.addEventListener('DOMContentLoaded', () => KorvanPage.start(Module.arguments.length > 0));

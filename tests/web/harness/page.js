@@ -10,12 +10,20 @@ const PAGE = '/index.html';
 const CONTROL_IDS = { bar: 1003, button: 1009, resultLabel: -1, instructions: 1016 };
 const WAIT_LIMIT_MS = 20000;
 
-// The page with its built-in emulated gamepad set up by `settings`, as
-// korvan-flash --simulate=SETTINGS takes them ('' for the defaults), once it
-// says it is ready. `onEnd` takes what removes it again.
+// The address of the page with its built-in emulated gamepad set up by
+// `settings`, as korvan-flash --simulate=SETTINGS takes them ('' for the
+// defaults), or without it (null): the page then looks for USB gamepads.
+function pageAddress(settings) {
+    if (settings === null)
+        return PAGE;
+    return settings === '' ? `${PAGE}?simulate` : `${PAGE}?simulate=${encodeURIComponent(settings)}`;
+}
+
+// The page at pageAddress(settings), once it says it is ready. `onEnd` takes
+// what removes it again.
 export async function openPage(settings, onEnd) {
     const frame = document.createElement('iframe');
-    frame.src = settings === '' ? `${PAGE}?simulate` : `${PAGE}?simulate=${encodeURIComponent(settings)}`;
+    frame.src = pageAddress(settings);
     onEnd(() => frame.remove());
     const loaded = new Promise(resolve => frame.addEventListener('load', resolve, { once: true }));
     document.body.append(frame);
@@ -55,6 +63,15 @@ class DialogPage {
         if (!element)
             throw new Error(`the page has no ${name} (data-control-id ${CONTROL_IDS[name]})`);
         return element;
+    }
+
+    get instructions() {
+        return this.control('instructions').textContent;
+    }
+
+    // Offered where the browser has WebHID and no emulated gamepad is used.
+    get connectOffered() {
+        return !this.document.getElementById('connect-gamepad').hidden;
     }
 
     get title() {

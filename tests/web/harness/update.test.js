@@ -51,7 +51,7 @@ async function succeeds(page, bar) {
     expectEqual(page.resultText, 'Updated successful!', 'the result label');
     expectEqual(page.barValue, 0, 'the bar after the update');
     expectEqual(page.title, page.document.title, 'the dialog title against the document title');
-    expectEqual(page.updateState, 'succeeded', "the page's update state");
+    await page.until(() => page.updateState === 'succeeded', 'the page to tell the update succeeded');
 }
 
 async function isRefusedAsMismatch(page, bar) {
