@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include <zlib.h>
+#include "update/Crc32.h"
 
 namespace update {
 
@@ -10,7 +10,7 @@ std::optional<std::uint32_t> FileCrc(FirmwareFile& file)
 {
     if (!file.Seek(0))
         return std::nullopt;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     std::array<std::uint8_t, 64 * 1024> piece;
     for (;;) {
         const auto count = file.Read(piece.data(), piece.size());
@@ -18,9 +18,9 @@ std::optional<std::uint32_t> FileCrc(FirmwareFile& file)
             return std::nullopt;
         if (*count == 0)
             break;
-        crc = crc32(crc, piece.data(), static_cast<uInt>(*count));
+        crc = Crc32(crc, std::span<const std::uint8_t>(piece.data(), *count));
     }
-    return static_cast<std::uint32_t>(crc);
+    return crc;
 }
 
 } // namespace update

@@ -1,5 +1,5 @@
 #pragma once
-// CRC-32 (IEEE 802.3, as zlib computes it) of a whole file, read in pieces.
+// The CRC-32 of a whole file, read in pieces.
 
 #include <cstdint>
 #include <optional>

@@ -1,24 +1,36 @@
 #include "web/PageUpdateWatcher.h"
 
+#include "cli/UpdateMessages.h"
 #include "platform/ui/web/PageBridge.h"
+
+namespace {
+
+const char* StateOf(update::UpdateOutcome outcome)
+{
+    switch (outcome) {
+    case update::UpdateOutcome::Succeeded:
+        return "succeeded";
+    case update::UpdateOutcome::Refused:
+        return "refused";
+    case update::UpdateOutcome::Failed:
+        break;
+    }
+    return "failed";
+}
+
+} // namespace
 
 void PageUpdateWatcher::OnStep(update::UpdateStep step)
 {
-    if (step == update::UpdateStep::ModelCheck)
-        platform::ui::web::SetPageUpdateState("running");
+    if (step != update::UpdateStep::ModelCheck)
+        return;
+    platform::ui::web::ShowUpdateReport({});
+    platform::ui::web::SetPageUpdateState("running");
 }
 
 void PageUpdateWatcher::OnFinished(const update::UpdateReport& report)
 {
-    switch (report.outcome) {
-    case update::UpdateOutcome::Succeeded:
-        platform::ui::web::SetPageUpdateState("succeeded");
-        return;
-    case update::UpdateOutcome::Refused:
-        platform::ui::web::SetPageUpdateState("refused");
-        return;
-    case update::UpdateOutcome::Failed:
-        break;
-    }
-    platform::ui::web::SetPageUpdateState("failed");
+    // What happened and where, and what to do next, as korvan-flash says it.
+    platform::ui::web::ShowUpdateReport(cli::MessageOf(report));
+    platform::ui::web::SetPageUpdateState(StateOf(report.outcome));
 }

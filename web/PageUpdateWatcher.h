@@ -1,6 +1,6 @@
 #pragma once
-// Tells the page whether an update runs and what the last one came to, so
-// that leaving the page during an update asks first.
+// Tells the page whether an update runs, so that leaving the page then asks
+// first, and how the last one ended, in one line.
 
 #include "update/UpdateReport.h"
 

@@ -138,6 +138,14 @@ const KorvanPage = (() => {
         holdScreenAwake(running);
     }
 
+    function showImageFacts(text) {
+        document.getElementById('image-facts').textContent = text;
+    }
+
+    function showUpdateReport(text) {
+        document.getElementById('update-report').textContent = text;
+    }
+
     function showMessageBox(text, caption) {
         const box = document.querySelector('[data-message-box]');
         box.querySelector('[data-message-caption]').textContent = caption;
@@ -145,7 +153,8 @@ const KorvanPage = (() => {
         box.showModal();
     }
 
-    // The image goes into the program's own file system: it never leaves the page.
+    // The image goes into the program's own file system: it never leaves the
+    // page. What it is shows before anything is written.
     async function storeFile(file) {
         const data = new Uint8Array(await file.arrayBuffer());
         if (!FS.analyzePath('/chosen').exists)
@@ -153,6 +162,7 @@ const KorvanPage = (() => {
         chosenCount += 1;
         const path = `/chosen/${chosenCount}-${file.name.replace(/[/\\]/g, '_')}`;
         FS.writeFile(path, data);
+        Module.ccall('korvan_page_describe_image', null, ['string', 'string'], [path, file.name]);
         return path;
     }
 
@@ -227,7 +237,7 @@ const KorvanPage = (() => {
 
     return {
         buildDialog, addControl, showDialog, setTitle, setText, setEnabled, setVisible, setProgress,
-        setUpdateState, showMessageBox, chooseFile, start,
+        setUpdateState, showImageFacts, showUpdateReport, showMessageBox, chooseFile, start,
     };
 })();
 

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-#include <zlib.h>
 
 #include "CommandRunner.h"
 #include "SampleImageBytes.h"
 #include "TempFile.h"
 #include "TextContains.h"
+#include "update/Crc32.h"
 #include "update/FirmwareHeader.h"
 #include "update/SampleImage.h"
 
@@ -253,7 +253,7 @@ TEST(InfoAndListCommands, InfoShowsTheCrc32WithAllEightHexDigits)
     // An image whose CRC-32 has a leading zero digit: its last byte changed
     // until it does (one in sixteen does).
     auto bytes = Sample(100);
-    auto crc = [&] { return static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()))); };
+    auto crc = [&] { return update::Crc32(0, bytes); };
     while (crc() >= 0x10000000)
         ++bytes.back();
     TempFile image(bytes);

@@ -23,8 +23,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void korvan_hid_arrived(int backend, int device, int vendorId, int productId)
 {
-    BackendOf(backend).OnDeviceArrived(
-        device, {static_cast<std::uint16_t>(vendorId), static_cast<std::uint16_t>(productId)});
+    BackendOf(backend).OnDeviceArrived(device,
+                                       {static_cast<std::uint16_t>(vendorId), static_cast<std::uint16_t>(productId)});
 }
 
 EMSCRIPTEN_KEEPALIVE void korvan_hid_left(int backend, int device)
@@ -32,8 +32,7 @@ EMSCRIPTEN_KEEPALIVE void korvan_hid_left(int backend, int device)
     BackendOf(backend).OnDeviceLeft(device);
 }
 
-EMSCRIPTEN_KEEPALIVE void korvan_hid_input(int backend, int device, int reportId, const std::uint8_t* data,
-                                           int length)
+EMSCRIPTEN_KEEPALIVE void korvan_hid_input(int backend, int device, int reportId, const std::uint8_t* data, int length)
 {
     BackendOf(backend).OnInputReport(device, static_cast<std::uint8_t>(reportId),
                                      std::span<const std::uint8_t>(data, static_cast<std::size_t>(length)));

@@ -63,6 +63,16 @@ void SetPageUpdateState(const std::string& state)
     MAIN_THREAD_EM_ASM(KorvanPage.setUpdateState(UTF8ToString($0)), state.c_str());
 }
 
+void ShowImageFacts(const std::string& text)
+{
+    MAIN_THREAD_EM_ASM(KorvanPage.showImageFacts(UTF8ToString($0)), text.c_str());
+}
+
+void ShowUpdateReport(const std::string& text)
+{
+    MAIN_THREAD_EM_ASM(KorvanPage.showUpdateReport(UTF8ToString($0)), text.c_str());
+}
+
 void StartMessageBox(const std::string& text, const std::string& caption)
 {
     MAIN_THREAD_EM_ASM(KorvanPage.showMessageBox(UTF8ToString($0), UTF8ToString($1)), text.c_str(), caption.c_str());

@@ -27,6 +27,11 @@ void SetProgress(int controlId, int minimum, int maximum, int position);
 // (leaving the page then asks first), else what the last update came to.
 void SetPageUpdateState(const std::string& state);
 
+// Beside the dialog: what the chosen image is, and how the last update
+// ended, each in one line.
+void ShowImageFacts(const std::string& text);
+void ShowUpdateReport(const std::string& text);
+
 // Starts showing a message box; the page reports its dismissal.
 void StartMessageBox(const std::string& text, const std::string& caption);
 // Starts asking for a file matching `pattern` (a file dropped on the page

@@ -65,6 +65,15 @@ class DialogPage {
         return element;
     }
 
+    // The lines beside the dialog: the chosen image, and how the update ended.
+    get imageFacts() {
+        return this.document.getElementById('image-facts').textContent;
+    }
+
+    get updateReport() {
+        return this.document.getElementById('update-report').textContent;
+    }
+
     get instructions() {
         return this.control('instructions').textContent;
     }

@@ -26,6 +26,12 @@ const cases = [
         expect: isRefusedAsMismatch,
     },
     {
+        name: 'AnImageForAnotherModelIsRefusedBeforeAnythingIsWritten',
+        simulate: '',
+        file: () => sampleImage({ size: '64K', model: '0x1C99' }),
+        expect: isRefusedForItsModel,
+    },
+    {
         name: 'AGamepadUnpluggedWhileWritingFailsTheUpdateAndTheButtonStaysDisabled',
         simulate: 'unplug=write@3',
         file: image,
@@ -49,9 +55,13 @@ async function succeeds(page, bar) {
     page.pressMessageBoxOk();
     await page.until(() => page.resultShown, 'the result label');
     expectEqual(page.resultText, 'Updated successful!', 'the result label');
+    expectTrue(page.imageFacts.startsWith('img.dat: version '), `what the page told of the image: ${page.imageFacts}`);
+    expectTrue(page.imageFacts.includes('model code 0x1C41, 65536 bytes of firmware, CRC-32 0x'),
+        `what the page told of the image: ${page.imageFacts}`);
     expectEqual(page.barValue, 0, 'the bar after the update');
     expectEqual(page.title, page.document.title, 'the dialog title against the document title');
     await page.until(() => page.updateState === 'succeeded', 'the page to tell the update succeeded');
+    expectTrue(page.updateReport.startsWith('Updated successfully.'), `the page's report: ${page.updateReport}`);
 }
 
 async function isRefusedAsMismatch(page, bar) {
@@ -64,8 +74,22 @@ async function isRefusedAsMismatch(page, bar) {
     expectEqual(bar.highest, 0, 'the highest bar position');
 }
 
+async function isRefusedForItsModel(page, bar) {
+    await page.until(() => page.updateState === 'refused', 'the update to be refused');
+    expectTrue(page.imageFacts.includes('Refused: '), `what the page told of the image: ${page.imageFacts}`);
+    expectEqual(page.updateReport, 'The image is for another model; nothing was sent to the gamepad.',
+        "the page's report");
+    expectEqual(bar.highest, 0, 'the highest bar position');
+    // Nothing was erased: another image can be chosen at once.
+    await page.until(() => page.buttonEnabled, 'the button to be enabled again');
+}
+
 async function failsWithTheButtonDisabled(page, bar) {
     await page.until(() => page.updateState === 'failed', 'the update to fail');
+    expectTrue(page.updateReport.startsWith('The connection to the gamepad was lost while writing the chunk at flash '
+        + 'offset 0x'), `the page's report: ${page.updateReport}`);
+    expectTrue(page.updateReport.endsWith('Reconnect the gamepad in update mode and run the update again.'),
+        `the page's report: ${page.updateReport}`);
     expectEqual(page.buttonEnabled, false, 'the button enabled');
     expectEqual(page.resultShown, false, 'the result label shown');
     expectEqual(page.messageBox.open, false, 'a message box shown');
