@@ -16,6 +16,14 @@ echo "== updates against the USB full-speed model"
 "$build/bench/bench_update_wire"
 echo "== four gamepads updated at once against one (korvan-flash update --all, USB full-speed model)"
 "$build/bench/bench_update_several" "$build/korvan-flash"
+echo "== a 256 KiB update through the web page beside korvan-flash, the page's weight and start"
+if [ -x /usr/lib/chromium/chromium ] && command -v em++ >/dev/null; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web
+    python3 bench/web_page_bench.py --korvan-flash "$build/korvan-flash"
+else
+    echo "not measured: Chromium or emscripten is not installed"
+fi
 echo "== peak memory of korvan-flash update --simulate"
 "$build/bench/bench_update_memory" "$build/korvan-flash"
 if [ -x "$build/bench/bench_hid_exchange" ]; then

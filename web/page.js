@@ -74,8 +74,10 @@ const KorvanPage = (() => {
         dialog.querySelector('.dialog-client').append(element);
     }
 
+    // When the dialog is drawn, in milliseconds since the page was asked for.
     function showDialog() {
         dialog.hidden = false;
+        document.documentElement.dataset.readyMs = String(Math.round(performance.now()));
         document.documentElement.dataset.state = 'ready';
     }
 
