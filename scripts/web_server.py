@@ -18,30 +18,25 @@ import posixpath
 import sys
 import urllib.parse
 
-CONTENT_SECURITY_POLICY = "; ".join(
-    [
-        "default-src 'self'",
-        "script-src 'self' 'wasm-unsafe-eval'",
-        "style-src 'self'",
-        "img-src 'self' data:",
-        "connect-src 'self'",
-        "worker-src 'self'",
-        "object-src 'none'",
-        "base-uri 'none'",
-        "frame-ancestors 'self'",
-        "report-uri /csp-report",
-    ]
-)
+# The headers every file of the page is sent with: the page's own _headers
+# file says them once, for static hosts and for this server. Here, policy
+# violations are reported back, and a rebuilt site is seen on the next load.
+HEADERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "_headers")
 
-HEADERS = {
-    "Cross-Origin-Opener-Policy": "same-origin",
-    "Cross-Origin-Embedder-Policy": "require-corp",
-    "Cross-Origin-Resource-Policy": "same-origin",
-    "Content-Security-Policy": CONTENT_SECURITY_POLICY,
-    "X-Content-Type-Options": "nosniff",
-    # A rebuilt site is seen on the next load.
-    "Cache-Control": "no-store",
-}
+
+def site_headers(path=HEADERS_FILE):
+    headers = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            if line.startswith("  ") and ":" in line:
+                name, value = line.strip().split(":", 1)
+                headers[name] = value.strip()
+    return headers
+
+
+HEADERS = site_headers()
+HEADERS["Content-Security-Policy"] += "; report-uri /csp-report"
+HEADERS["Cache-Control"] = "no-store"
 
 CONTENT_TYPES = {
     ".html": "text/html; charset=utf-8",
