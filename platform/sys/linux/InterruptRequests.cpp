@@ -1,5 +1,6 @@
 #include "platform/sys/InterruptRequests.h"
 
+#include <array>
 #include <csignal>
 
 #include <poll.h>
@@ -8,6 +9,13 @@
 #include <unistd.h>
 
 namespace platform::sys {
+
+namespace {
+
+// The signals that become requests.
+constexpr std::array REQUESTS{SIGINT, SIGTERM};
+
+} // namespace
 
 // The requests stay blocked and pending: a signalfd tells that one is there
 // without a handler, and never consumes it until the end.
@@ -20,7 +28,7 @@ struct InterruptRequests::SystemState {
 InterruptRequests::InterruptRequests() : m_state(std::make_unique<SystemState>())
 {
     sigemptyset(&m_state->requests);
-    for (const int request : {SIGINT, SIGTERM}) {
+    for (const int request : REQUESTS) {
         // One the parent chose to ignore (a background job of a script) stays
         // ignored: a blocked signal would be kept instead of dropped.
         struct sigaction current {};
@@ -38,12 +46,24 @@ InterruptRequests::~InterruptRequests()
 {
     if (m_state->pending < 0)
         return;
-    // Taken, so that unblocking does not end the program after all.
+    // Taken, so that unblocking does not end the program after all; and one
+    // that comes after the last read (a second Ctrl-C as the program ends)
+    // is ignored while the signals are unblocked, for the same reason.
     signalfd_siginfo taken{};
     while (::read(m_state->pending, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
     }
     ::close(m_state->pending);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    std::array<struct sigaction, REQUESTS.size()> saved{};
+    for (std::size_t index = 0; index < REQUESTS.size(); ++index)
+        if (sigismember(&m_state->requests, REQUESTS[index]) == 1)
+            ::sigaction(REQUESTS[index], &ignore, &saved[index]);
     ::pthread_sigmask(SIG_SETMASK, &m_state->savedMask, nullptr);
+    for (std::size_t index = 0; index < REQUESTS.size(); ++index)
+        if (sigismember(&m_state->requests, REQUESTS[index]) == 1)
+            ::sigaction(REQUESTS[index], &saved[index], nullptr);
 }
 
 bool InterruptRequests::Requested() const
