@@ -226,6 +226,8 @@ const KorvanPage = (() => {
     }
 
     function start(simulated) {
+        // The dialog's texts follow the browser's language, and so does the page's.
+        document.documentElement.lang = navigator.language || 'en';
         checkBrowser(simulated);
         document.querySelector('[data-message-ok]').addEventListener('click', () => {
             document.querySelector('[data-message-box]').close();
