@@ -31,9 +31,11 @@ STOP_GRACE_SECONDS = 10
 
 class HeadlessChromium:
     """Started on `url` with its own profile folder; its output goes to
-    `log_path`. Use as a context manager: leaving it stops the browser."""
+    `log_path`. `launcher` is a command line the browser's is appended to,
+    which runs it (the WebHID rig), with `environment` added to this
+    process's. Use as a context manager: leaving it stops the browser."""
 
-    def __init__(self, executable, url, log_path, language):
+    def __init__(self, executable, url, log_path, language, launcher=(), environment=None):
         self._profile = tempfile.mkdtemp(prefix="chromium-profile-", dir=Path(log_path).parent)
         self._log = open(log_path, "wb")
         # Should this runner itself be killed, the kernel ends the browser.
@@ -44,6 +46,7 @@ class HeadlessChromium:
             # the environment's locale.
             [
                 *orphan_guard,
+                *launcher,
                 executable,
                 *FLAGS,
                 f"--lang={language}",
@@ -51,6 +54,7 @@ class HeadlessChromium:
                 f"--user-data-dir={self._profile}",
                 url,
             ],
+            env={**os.environ, **(environment or {})},
             stdin=subprocess.DEVNULL,
             stdout=self._log,
             stderr=subprocess.STDOUT,
@@ -65,6 +69,10 @@ class HeadlessChromium:
 
     def running(self):
         return self.process.poll() is None
+
+    def exit_status(self):
+        """The launcher's, or else the browser's; None while it runs."""
+        return self.process.poll()
 
     def stop(self):
         try:

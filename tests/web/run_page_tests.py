@@ -6,10 +6,12 @@ cross-origin isolated and under the site's content security policy, with
 sample images at /samples. Each test file (harness/*.test.js) runs in a
 Chromium of its own on harness/run.html, which posts the outcome of every
 case back. The browser's language is --language's, or the one a file's name
-carries: NAME.zh-CN.test.js. Prints one line per case and closes with
-"N passed, N failed".
+carries: NAME.zh-CN.test.js. A file that asks for the WebHID rig (see
+webhid_rig.py) runs its Chromium inside korvan-webhid-rig, with an emulated
+gamepad as a real HID device. Prints one line per case and closes with
+"N passed, N failed, N skipped".
 Exit status: 0 when every case passed, 1 otherwise, 77 when the site or
-Chromium is missing (nothing to test).
+Chromium is missing or every file was skipped (nothing tested).
 """
 
 import argparse
@@ -31,6 +33,7 @@ from chromium import HeadlessChromium  # noqa: E402
 from results import Results  # noqa: E402
 from samples import SampleImages  # noqa: E402
 from web_server import make_server  # noqa: E402
+from webhid_rig import WebHidRig, cannot_host_reason, missing_plumbing_fails, wanted_settings  # noqa: E402
 
 HARNESS = HERE / "harness"
 SKIPPED = 77
@@ -39,6 +42,7 @@ LOG_LINES_SHOWN = 60
 # Errors Chromium logs on every run here: no session or system bus, and its
 # helpers gone first when it is stopped.
 NOISE = re.compile(r"dbus|zygote_communication")
+RIG_LINE = "korvan-webhid-rig:"
 
 
 def parse_arguments():
@@ -49,7 +53,21 @@ def parse_arguments():
     parser.add_argument("--korvan-flash", help="korvan-flash, which makes the sample images")
     parser.add_argument("--timeout", type=float, default=120, help="seconds for the whole run")
     parser.add_argument("--language", default="en-US", help="the browser's language")
+    parser.add_argument("--rig", help="korvan-webhid-rig, for the files that ask for it")
+    parser.add_argument("--umockdev-wrapper", help="umockdev-wrapper, which the rig runs under (default: on PATH)")
+    parser.add_argument(
+        "--only",
+        choices=["simulated", "webhid"],
+        help="of every *.test.js, only those that do not ask for the rig, or only those that do",
+    )
     return parser.parse_args()
+
+
+def default_tests(only):
+    names = sorted(path.name for path in HARNESS.glob("*.test.js"))
+    if only is None:
+        return names
+    return [name for name in names if (wanted_settings(HARNESS / name) is not None) == (only == "webhid")]
 
 
 def end_on_signals():
@@ -62,16 +80,37 @@ def end_on_signals():
         signal.signal(number, stop)
 
 
-def run_test_file(test, port, results, deadline, arguments, scratch):
+def run_test_file(test, port, results, deadline, arguments, scratch, rig):
+    """(finished, ended_early, log_path, why it was skipped or None)"""
     results.begin(test)
-    url = f"http://127.0.0.1:{port}/harness/run.html?test={test}"
+    origin = f"http://127.0.0.1:{port}"
+    url = f"{origin}/harness/run.html?test={test}"
     log_path = scratch / f"{test}.chromium.log"
     named = LANGUAGE_IN_NAME.search(test)
     language = named.group(1) if named else arguments.language
-    with HeadlessChromium(arguments.chromium, url, log_path, language) as browser:
-        finished = results.wait_until_done(test, deadline, browser.running)
-        ended_early = not browser.running()
-    return finished, ended_early, log_path
+    settings = wanted_settings(HARNESS / test)
+    launcher, environment = (), None
+    if settings is not None:
+        if reason := rig.unavailable_reason():
+            return False, True, log_path, reason
+        launcher, environment = rig.launcher(test, origin, settings)
+    try:
+        with HeadlessChromium(arguments.chromium, url, log_path, language, launcher, environment) as browser:
+            finished = results.wait_until_done(test, deadline, browser.running)
+            ended_early = not browser.running()
+    finally:
+        rig.finish()
+    skipped = cannot_host_reason(browser.exit_status(), log_path) if settings is not None else None
+    return finished, ended_early, log_path, skipped
+
+
+def report_skipped_file(test, reason):
+    """Prints why a file did not run; returns (passed, failed, skipped)."""
+    if missing_plumbing_fails():
+        print(f"FAIL {test}: cannot run under CI=true: {reason}")
+        return 0, 1, 0
+    print(f"SKIP {test}: {reason}")
+    return 0, 0, 1
 
 
 def report_test_file(test, test_file, finished, ended_early, log_path):
@@ -99,7 +138,11 @@ def report_test_file(test, test_file, finished, ended_early, log_path):
 
 def show_log(log_path):
     lines = log_path.read_text(errors="replace").splitlines()
-    console = [line for line in lines if "CONSOLE" in line or (":ERROR:" in line and not NOISE.search(line))]
+    console = [
+        line
+        for line in lines
+        if "CONSOLE" in line or RIG_LINE in line or (":ERROR:" in line and not NOISE.search(line))
+    ]
     print(f"  Chromium's log ({log_path.name}), console and errors:")
     for line in console[-LOG_LINES_SHOWN:]:
         print(f"    {line}")
@@ -114,15 +157,18 @@ def main():
     if not Path(arguments.chromium).is_file():
         print(f"no Chromium at {arguments.chromium}; nothing tested")
         return SKIPPED
-    tests = arguments.tests or sorted(path.name for path in HARNESS.glob("*.test.js"))
+    tests = arguments.tests or default_tests(arguments.only)
     deadline = time.monotonic() + arguments.timeout
     results = Results()
-    passed = failed = 0
+    passed = failed = skipped = 0
     with tempfile.TemporaryDirectory(prefix="korvan-web-tests-") as folder:
         scratch = Path(folder)
+        rig = WebHidRig(arguments.rig, arguments.umockdev_wrapper, scratch)
         server = make_server(
             {"/": arguments.site, "/harness/": HARNESS},
-            gets={"/samples": SampleImages(arguments.korvan_flash, scratch / "samples")},
+            # A GET, so that the rig's answer comes back: POST routes answer
+            # with no body.
+            gets={"/samples": SampleImages(arguments.korvan_flash, scratch / "samples"), "/rig": rig.request},
             posts=results.routes(),
             quiet=True,
         )
@@ -131,13 +177,18 @@ def main():
         try:
             port = server.server_address[1]
             for test in tests:
-                outcome = run_test_file(test, port, results, deadline, arguments, scratch)
-                file_passed, file_failed = report_test_file(test, results.file(test), *outcome)
-                passed, failed = passed + file_passed, failed + file_failed
+                *outcome, skip_reason = run_test_file(test, port, results, deadline, arguments, scratch, rig)
+                if skip_reason:
+                    counts = report_skipped_file(test, skip_reason)
+                else:
+                    counts = (*report_test_file(test, results.file(test), *outcome), 0)
+                passed, failed, skipped = passed + counts[0], failed + counts[1], skipped + counts[2]
         finally:
             server.shutdown()
             server.server_close()
-    print(f"{passed} passed, {failed} failed")
+    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+    if failed == 0 and passed == 0 and skipped > 0:
+        return SKIPPED
     return 0 if failed == 0 and passed > 0 else 1
 
 

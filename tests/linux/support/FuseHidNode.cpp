@@ -84,7 +84,7 @@ std::string FuseHidNode::Serve()
 {
     if (m_directory.Path().empty())
         return std::string("making a mount folder: ") + std::strerror(errno);
-    if (!m_channel.IsValid())
+    if (!m_channel.IsValid() || m_device.UnpluggedEvent() < 0)
         return std::string("making an eventfd: ") + std::strerror(errno);
     // The system call itself, not open(): under umockdev-wrapper, the preload
     // library would take a /dev file opened after the test bed was made for

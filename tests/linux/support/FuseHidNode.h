@@ -32,6 +32,8 @@ public:
     const std::string& Path() const { return m_path; }
     // The device leaves as a pulled plug does; see HidNodeDevice::Unplug.
     void Unplug() { m_device.Unplug(); }
+    // See HidNodeDevice::UnpluggedEvent.
+    int UnpluggedEvent() const { return m_device.UnpluggedEvent(); }
     int Opens() const { return m_device.Opens(); }
     int DescriptorsHandedOver() const { return m_device.DescriptorsHandedOver(); }
     int PollWaits() const { return m_device.PollWaits(); }

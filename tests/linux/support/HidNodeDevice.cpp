@@ -10,6 +10,7 @@
 #include <linux/hidraw.h>
 #include <linux/input.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 
 #include "GamepadReportDescriptor.h"
@@ -55,7 +56,7 @@ struct stat AttributesOf(fuse_ino_t inode)
 
 HidNodeDevice::HidNodeDevice(std::shared_ptr<platform::hid::emulated::DeviceModel> model, platform::hid::DeviceIds ids,
                              FuseMount& mount)
-    : m_model(std::move(model)), m_ids(ids), m_mount(mount)
+    : m_model(std::move(model)), m_ids(ids), m_mount(mount), m_unplugged(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -226,6 +227,7 @@ void HidNodeDevice::Unplug()
         return;
     m_present = false;
     m_mount.Detach();
+    ::eventfd_write(m_unplugged.Get(), 1);
     for (auto& [handle, open] : m_files) {
         for (const BlockedRead& read : open.blockedReads)
             fuse_reply_err(read.request, EIO);

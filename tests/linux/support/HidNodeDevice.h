@@ -29,6 +29,7 @@
 #include "FuseMount.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/emulated/DeviceModel.h"
+#include "platform/hid/linux/UniqueFd.h"
 
 class HidNodeDevice {
 public:
@@ -53,6 +54,10 @@ public:
     // The device leaves: the file disappears, open ones fail from now on
     // (blocked reads at once).
     void Unplug();
+    // A descriptor that polls readable once the device has left, whether
+    // Unplug was called or the model left on its own: for a rig that must
+    // then announce the removal.
+    int UnpluggedEvent() const { return m_unplugged.Get(); }
 
     // Files opened on the device and report descriptors handed over so far:
     // how far a HID stack that did not take up the device got.
@@ -86,6 +91,7 @@ private:
     const std::shared_ptr<platform::hid::emulated::DeviceModel> m_model;
     const platform::hid::DeviceIds m_ids;
     FuseMount& m_mount;
+    const platform::hid::hidraw::UniqueFd m_unplugged; // an eventfd
 
     mutable std::mutex m_mutex;
     std::condition_variable m_polled;

@@ -18,6 +18,18 @@ std::string Hex4(unsigned value, bool upper)
     return text;
 }
 
+// A binary attribute's bytes as the test bed's text format writes them.
+std::string HexOf(const std::vector<std::uint8_t>& bytes)
+{
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        text += DIGITS[byte >> 4];
+        text += DIGITS[byte & 0x0F];
+    }
+    return text;
+}
+
 // Where each level of the device lives below /sys.
 struct DevicePaths {
     std::string usb;
@@ -63,7 +75,8 @@ bool HidTestbed::PreloadActive()
     return preload != nullptr && std::string_view(preload).find("libumockdev-preload") != std::string_view::npos;
 }
 
-TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& nodeTarget)
+TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& nodeTarget,
+                             const TestbedHidDescription& description)
 {
     const unsigned vendorId = device.ids ? device.ids->vendorId : 0;
     const unsigned productId = device.ids ? device.ids->productId : 0;
@@ -79,6 +92,10 @@ TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& 
     text += "P: " + paths.hid + "\nE: SUBSYSTEM=hid\n";
     if (device.ids)
         text += "E: HID_ID=0003:0000" + vendor + ":0000" + product + "\n";
+    if (!description.name.empty())
+        text += "E: HID_NAME=" + description.name + "\n";
+    if (!description.reportDescriptor.empty())
+        text += "H: report_descriptor=" + HexOf(description.reportDescriptor) + "\n";
     // A sibling of another subsystem, which a hidraw search must pass over.
     text += "\nP: " + paths.hid + "/input/input" + number + "\nE: SUBSYSTEM=input\n\n";
     // umockdev makes a node of its own for an "N:" line, in place of any

@@ -3,9 +3,11 @@
 // Programs see it in place of sysfs and /dev only when the umockdev preload
 // library is loaded (run them under umockdev-wrapper).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <umockdev.h>
 
@@ -15,6 +17,13 @@ struct TestbedHidDevice {
     std::string usbPort;                         // e.g. "1-1"
     std::optional<platform::hid::DeviceIds> ids; // null: its hid device tells none (no HID_ID)
     int hidrawNumber = 0;                        // the node is /dev/hidrawN
+};
+
+// What a hid device tells beside its IDs, for HID stacks that read it from
+// udev rather than ask the node (Chromium's).
+struct TestbedHidDescription {
+    std::string name;                           // HID_NAME; empty: none
+    std::vector<std::uint8_t> reportDescriptor; // the binary sysfs attribute report_descriptor; empty: none
 };
 
 // sysfs paths of an added device; empty when umockdev refused it.
@@ -35,7 +44,8 @@ public:
     // udev monitors get an "add" uevent for each. With a `nodeTarget`,
     // /dev/hidrawN leads to that file (see PointNodeAt) before the device is
     // announced, so that a monitor never opens anything else.
-    TestbedPaths Add(const TestbedHidDevice& device, const std::string& nodeTarget = {});
+    TestbedPaths Add(const TestbedHidDevice& device, const std::string& nodeTarget = {},
+                     const TestbedHidDescription& description = {});
     // Sends a uevent ("add", "remove", ...) for a device to udev monitors.
     void Uevent(const std::string& sysfsPath, const char* action);
     // Unplugs a device added with Add, as the kernel announces it.
