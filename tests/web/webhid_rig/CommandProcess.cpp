@@ -14,8 +14,18 @@ using platform::hid::hidraw::UniqueFd;
 
 namespace {
 
+// As exec() takes them: null-terminated.
+std::vector<char*> PointersTo(const std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Between fork() and exec() in a process with threads: system calls only.
-[[noreturn]] void BecomeCommand(char* const* argv, pid_t rig, int errorPipe)
+[[noreturn]] void BecomeCommand(char* const* argv, char* const* envp, pid_t rig, int errorPipe)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != rig)
@@ -23,7 +33,7 @@ namespace {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execvp(argv[0], argv);
+    ::execvpe(argv[0], argv, envp);
     const int error = errno;
     [[maybe_unused]] const ssize_t told = ::write(errorPipe, &error, sizeof error);
     ::_exit(127);
@@ -31,12 +41,10 @@ namespace {
 
 } // namespace
 
-CommandStart CommandProcess::Start(const std::vector<std::string>& command)
+CommandStart CommandProcess::Start(const std::vector<std::string>& command, const std::vector<std::string>& environment)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = PointersTo(command);
+    const std::vector<char*> envp = PointersTo(environment);
 
     // Closed on a successful exec: an empty read means the command runs.
     int ends[2];
@@ -49,7 +57,7 @@ CommandStart CommandProcess::Start(const std::vector<std::string>& command)
     if (pid < 0)
         return {nullptr, std::string("fork: ") + std::strerror(errno)};
     if (pid == 0)
-        BecomeCommand(argv.data(), rig, writing.Get());
+        BecomeCommand(argv.data(), envp.data(), rig, writing.Get());
     ::close(writing.Release()); // else the read below never ends
 
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));

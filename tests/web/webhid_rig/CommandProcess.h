@@ -1,7 +1,7 @@
 #pragma once
 // The command the rig runs: a child process that inherits the rig's
-// standard streams, environment and mount namespace, and is killed should
-// the rig itself die. Destroying it while it runs kills it.
+// standard streams and mount namespace, and is killed should the rig itself
+// die. Destroying it while it runs kills it.
 
 #include <memory>
 #include <string>
@@ -18,9 +18,10 @@ struct CommandStart {
 
 class CommandProcess {
 public:
-    // Runs `command` (the program first, found on PATH) with every signal
-    // unblocked, whatever this thread blocks.
-    static CommandStart Start(const std::vector<std::string>& command);
+    // Runs `command` (the program first, found on PATH) in `environment`
+    // (NAME=value each), with every signal unblocked, whatever this thread
+    // blocks.
+    static CommandStart Start(const std::vector<std::string>& command, const std::vector<std::string>& environment);
     ~CommandProcess();
     CommandProcess(const CommandProcess&) = delete;
     CommandProcess& operator=(const CommandProcess&) = delete;

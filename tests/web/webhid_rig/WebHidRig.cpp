@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include "BindMount.h"
 #include "ChromiumPolicy.h"
@@ -25,6 +28,24 @@ int Stop(int status, const std::string& why)
     std::fprintf(stderr, "korvan-webhid-rig: %s%s\n", status == RIG_CANNOT_HOST ? "cannot run here: " : "",
                  why.c_str());
     return status;
+}
+
+// This process's environment (the test bed's variables too), with the
+// fork guard preloaded after umockdev's library: Chromium forks its helpers
+// while its threads run (see UmockdevForkGuard.cpp).
+std::vector<std::string> CommandEnvironment()
+{
+    constexpr std::string_view PRELOAD = "LD_PRELOAD=";
+    std::vector<std::string> environment;
+    std::string preload(PRELOAD);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).starts_with(PRELOAD))
+            preload = *variable + std::string(":");
+        else
+            environment.emplace_back(*variable);
+    }
+    environment.push_back(preload + KORVAN_UMOCKDEV_FORK_GUARD);
+    return environment;
 }
 
 // Until the command ends: termination requests go on to it (a second one as
@@ -96,7 +117,7 @@ int RunWebHidRig(const RigOptions& options, const SignalDescriptor& signals)
     if (const std::string error = port.Plug(options.gamepad); !error.empty())
         return Stop(RIG_FAILED, "plugging the gamepad: " + error);
 
-    CommandStart command = CommandProcess::Start(options.command);
+    CommandStart command = CommandProcess::Start(options.command, CommandEnvironment());
     if (!command.process)
         return Stop(RIG_COMMAND_NOT_STARTED, command.error);
     return WaitForTheCommand(*command.process, signals, control.get(), port);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "ChromiumPolicy.h"
 #include "GamepadReportDescriptor.h"
 #include "PlumbingSkip.h"
 #include "SpawnedProgram.h"
@@ -169,6 +171,13 @@ TEST_F(WebHidRigRun, PlugsAFreshGamepadUnplugsItAndRefusesWhatItCannotDo)
                        "gamepad\n" +
                            Hex(GamepadReportDescriptor()) + "\n");
     EXPECT_FALSE(std::filesystem::exists(ControlPath())) << "the control socket is removed";
+}
+
+TEST_F(WebHidRigRun, TheCommandsChildrenForkedWhileUmockdevIsBusyEnd)
+{
+    const ProgramEnd end = Run({FORK_PROBE, "200"});
+    EXPECT_EQ(end.exitStatus, 0) << end.err;
+    EXPECT_EQ(end.out, "0 of 200 children failed\n");
 }
 
 TEST_F(WebHidRigRun, LeavesNothingInItsTemporaryFolder)
