@@ -1,7 +1,6 @@
-// Sanitizer settings of a program that runs under umockdev-wrapper and serves
-// FUSE nodes to other processes through its test bed (korvan-webhid-rig).
-// The same as tests/linux/umockdev/SanitizerSettings.cpp's, with one more
-// library whose races ThreadSanitizer reports there.
+// Sanitizer settings of the programs that run under umockdev-wrapper: the
+// udev tests, the Wine HID tests and korvan-webhid-rig, which serves FUSE
+// nodes to other processes through its test bed.
 
 #if defined(__SANITIZE_ADDRESS__)
 // umockdev-wrapper preloads libumockdev-preload ahead of everything, so that
@@ -21,7 +20,9 @@ extern "C" const char* __asan_default_options()
 //   thread's own preload library looks at descriptors the kernel reuses;
 // - libudev 252 caches its latest hash table key in a static buffer that every
 //   thread refills with getrandom() unlocked. Any bytes make a valid key and
-//   each table keeps a copy of its own, so the race is harmless.
+//   each table keeps a copy of its own, so the race is harmless; it shows as
+//   soon as two threads (the hot-plug monitor's and umockdev's uevent sender)
+//   use libudev at once, each with its own context.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:libumockdev.so.0\n"

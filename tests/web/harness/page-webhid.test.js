@@ -1,0 +1,48 @@
+// webhid-rig:
+// The page itself over WebHID, with the rig's emulated gamepad as a USB
+// gamepad the browser has granted: found without a chooser, updated, lost
+// while writing, and found again as a new device when it comes back.
+
+import { expectEqual, expectTrue } from './expect.js';
+import { sampleImage } from './images.js';
+import { openPage } from './page.js';
+import { plugGamepad } from './gamepad-rig.js';
+
+const image = () => sampleImage({ size: '64K' });
+
+async function dropWhenEnabled(page) {
+    await page.until(() => page.buttonEnabled, 'the probe to enable the USB_Update button');
+    page.dropFile(await image(), 'img.dat');
+}
+
+const cases = [
+    {
+        name: 'TheGrantedGamepadIsFoundProbedAndUpdatedThroughWebHid',
+        async run(onEnd) {
+            await plugGamepad('');
+            const page = await openPage(null, onEnd);
+            await dropWhenEnabled(page);
+            await page.until(() => page.messageBox.open, 'the message box');
+            expectEqual(page.messageBox.text, 'Updated successful!', 'the message box');
+            page.pressMessageBoxOk();
+            await page.until(() => page.updateState === 'succeeded', 'the page to tell the update succeeded');
+            expectTrue(page.updateReport.startsWith('Updated successfully.'), `the page's report: ${page.updateReport}`);
+        },
+    },
+    {
+        name: 'AGamepadUnpluggedWhileWritingFailsTheUpdateAndItsNewDeviceIsProbedWhenItComesBack',
+        async run(onEnd) {
+            await plugGamepad('unplug=write@3');
+            const page = await openPage(null, onEnd);
+            await dropWhenEnabled(page);
+            await page.until(() => page.updateState === 'failed', 'the update to fail');
+            expectTrue(page.updateReport.startsWith('The connection to the gamepad was lost while writing'),
+                `the page's report: ${page.updateReport}`);
+            expectEqual(page.buttonEnabled, false, 'the button enabled after the failure');
+            await plugGamepad('');
+            await page.until(() => page.buttonEnabled, 'the button to be enabled for the new device');
+        },
+    },
+];
+
+export default cases;
