@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the Wine rig did not start: %s\n", started.error.c_str());
         return 1;
     }
-    RigPlug plugged = started.rig->Plug("");
+    TestbedGamepadPlug plugged = started.rig->Plug("");
     if (!plugged.gamepad) {
         std::fprintf(stderr, "the gamepad was not plugged: %s\n", plugged.error.c_str());
         return 1;
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const auto hidraw = TimeHidrawExchanges(plugged.gamepad->NodePath(), exchanges);
+    const auto hidraw = TimeHidrawExchanges(plugged.gamepad->Node().Path(), exchanges);
     const auto hidrawOnTestbed = TimeHidrawExchanges(plugged.gamepad->DevicePath(), exchanges);
     const ProgramRun windowsRun = started.rig->Wine().Run(windowsBench, {std::to_string(exchanges)});
     const auto win32 = ReadTimingLine(windowsRun.out);

@@ -1,24 +1,9 @@
 #include "web/PageUpdateWatcher.h"
 
+#include <string>
+
 #include "cli/UpdateMessages.h"
 #include "platform/ui/web/PageBridge.h"
-
-namespace {
-
-const char* StateOf(update::UpdateOutcome outcome)
-{
-    switch (outcome) {
-    case update::UpdateOutcome::Succeeded:
-        return "succeeded";
-    case update::UpdateOutcome::Refused:
-        return "refused";
-    case update::UpdateOutcome::Failed:
-        break;
-    }
-    return "failed";
-}
-
-} // namespace
 
 void PageUpdateWatcher::OnStep(update::UpdateStep step)
 {
@@ -32,5 +17,5 @@ void PageUpdateWatcher::OnFinished(const update::UpdateReport& report)
 {
     // What happened and where, and what to do next, as korvan-flash says it.
     platform::ui::web::ShowUpdateReport(cli::MessageOf(report));
-    platform::ui::web::SetPageUpdateState(StateOf(report.outcome));
+    platform::ui::web::SetPageUpdateState(std::string(cli::NameOf(report.outcome)));
 }

@@ -83,7 +83,7 @@ class HeadlessChromium:
                 pass
             self._signal_group(signal.SIGKILL)
             self.process.wait()
-            self._kill_stragglers()
+            kill_stragglers(f"--user-data-dir={self._profile}".encode())
         finally:
             self._log.close()
             shutil.rmtree(self._profile, ignore_errors=True)
@@ -94,20 +94,20 @@ class HeadlessChromium:
         except ProcessLookupError:
             pass
 
-    def _kill_stragglers(self):
-        """Helpers that left the process group still name the profile
-        folder on their command line."""
-        marker = f"--user-data-dir={self._profile}".encode()
-        for _ in range(50):
-            left = [pid for pid in _pids() if marker in _command_line(pid)]
-            if not left:
-                return
-            for pid in left:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            time.sleep(0.1)
+
+def kill_stragglers(marker):
+    """Helpers that left the browser's process group still name its profile
+    folder (`marker`, as bytes) on their command line."""
+    for _ in range(50):
+        left = [pid for pid in _pids() if marker in _command_line(pid)]
+        if not left:
+            return
+        for pid in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.1)
 
 
 def _pids():

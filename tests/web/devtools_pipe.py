@@ -16,7 +16,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from chromium import FLAGS
+from chromium import FLAGS, kill_stragglers
 
 # Browser.close lets Chromium end its helpers itself; only then is it killed.
 CLOSE_GRACE_SECONDS = 10
@@ -162,7 +162,7 @@ class DevToolsChromium:
             except ProcessLookupError:
                 pass
             self._wait(None)
-            _kill_stragglers(f"--user-data-dir={self._profile}".encode())
+            kill_stragglers(f"--user-data-dir={self._profile}".encode())
             self._pid = None
             _remove_singleton_folder(Path(self._profile))
         for fd in (self._commands, self._answers):
@@ -260,29 +260,3 @@ def _remove_singleton_folder(profile):
         return
     if socket.parent.name.startswith("org.chromium.Chromium."):
         shutil.rmtree(socket.parent, ignore_errors=True)
-
-
-def _kill_stragglers(marker):
-    """Helpers that left the process group still name the profile folder on
-    their command line."""
-    for _ in range(50):
-        left = [pid for pid in _pids() if marker in _command_line(pid)]
-        if not left:
-            return
-        for pid in left:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        time.sleep(0.1)
-
-
-def _pids():
-    return [int(entry) for entry in os.listdir("/proc") if entry.isdigit()]
-
-
-def _command_line(pid):
-    try:
-        return Path(f"/proc/{pid}/cmdline").read_bytes()
-    except OSError:
-        return b""

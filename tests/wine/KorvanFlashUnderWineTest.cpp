@@ -81,12 +81,12 @@ protected:
         if (HasFatalFailure())
             return;
         const ProgramRun awaited = rig->AwaitGamepads(1);
-        ASSERT_EQ(awaited.status, 0) << awaited.failure << awaited.out << awaited.err << gamepad->NodeActivity();
+        ASSERT_EQ(awaited.status, 0) << awaited.failure << awaited.out << awaited.err << NodeActivity(*gamepad);
     }
 
     void Plug(std::string_view settings)
     {
-        RigPlug plugged = rig->Plug(settings);
+        TestbedGamepadPlug plugged = rig->Plug(settings);
         ASSERT_TRUE(plugged.gamepad) << plugged.error;
         gamepad = std::move(plugged.gamepad);
     }
@@ -124,7 +124,7 @@ protected:
     static inline std::unique_ptr<WineGamepadRig> rig;
     static inline std::string skipReason;
     static inline std::string startError;
-    std::unique_ptr<RigGamepad> gamepad;
+    std::unique_ptr<TestbedGamepad> gamepad;
 };
 
 TEST_F(KorvanFlashUnderWine, ListFindsTheGamepadAndNoneOfWinesOwnHidDevices)

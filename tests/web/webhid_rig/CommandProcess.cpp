@@ -10,19 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ExecArguments.h"
+
 using platform::hid::hidraw::UniqueFd;
 
 namespace {
-
-// As exec() takes them: null-terminated.
-std::vector<char*> PointersTo(const std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (const std::string& text : texts)
-        pointers.push_back(const_cast<char*>(text.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 // Between fork() and exec() in a process with threads: system calls only.
 [[noreturn]] void BecomeCommand(char* const* argv, char* const* envp, pid_t rig, int errorPipe)
@@ -43,8 +35,8 @@ std::vector<char*> PointersTo(const std::vector<std::string>& texts)
 
 CommandStart CommandProcess::Start(const std::vector<std::string>& command, const std::vector<std::string>& environment)
 {
-    const std::vector<char*> argv = PointersTo(command);
-    const std::vector<char*> envp = PointersTo(environment);
+    const std::vector<char*> argv = ExecArguments(command);
+    const std::vector<char*> envp = ExecArguments(environment);
 
     // Closed on a successful exec: an empty read means the command runs.
     int ends[2];

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ExecArguments.h"
+
 extern char** environ;
 
 namespace {
@@ -23,15 +25,6 @@ constexpr char OUT_FILE[] = "out";
 constexpr char ERR_FILE[] = "err";
 // How often WaitForOutput looks at the files.
 constexpr std::chrono::milliseconds OUTPUT_POLL{20};
-
-std::vector<char*> PointersTo(const std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (const std::string& text : texts)
-        pointers.push_back(const_cast<char*>(text.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 std::string NameOf(const std::string& variable)
 {
@@ -58,8 +51,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Envi
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
 
-    const auto argv = PointersTo(arguments);
-    const auto envp = PointersTo(environment);
+    const auto argv = ExecArguments(arguments);
+    const auto envp = ExecArguments(environment);
     pid_t pid = -1;
     const int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);

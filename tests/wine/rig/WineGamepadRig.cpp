@@ -34,24 +34,11 @@ std::string GamepadCheckProgram()
     return WindowsBuildDir() + "/tests/wine/check/gamepad-check.exe";
 }
 
-RigGamepad::RigGamepad(HidTestbed& testbed, std::shared_ptr<emulator::GamepadEmulator> emulator,
-                       std::unique_ptr<FuseHidNode> node, std::string sysfsPath, int hidrawNumber)
-    : m_testbed(testbed), m_emulator(std::move(emulator)), m_node(std::move(node)), m_sysfsPath(std::move(sysfsPath)),
-      m_devicePath("/dev/hidraw" + std::to_string(hidrawNumber))
+std::string NodeActivity(const TestbedGamepad& gamepad)
 {
-}
-
-RigGamepad::~RigGamepad()
-{
-    // As the kernel does: the device is announced gone, then its node goes.
-    m_testbed.Remove(m_sysfsPath);
-    m_node->Unplug();
-}
-
-std::string RigGamepad::NodeActivity() const
-{
-    return "the node was opened " + std::to_string(m_node->Opens()) + " times, its report descriptor handed over " +
-           std::to_string(m_node->DescriptorsHandedOver()) + " times";
+    return "the node was opened " + std::to_string(gamepad.Node().Opens()) +
+           " times, its report descriptor handed over " + std::to_string(gamepad.Node().DescriptorsHandedOver()) +
+           " times";
 }
 
 std::string WineGamepadRig::UnavailableReason()
@@ -78,25 +65,12 @@ RigStart WineGamepadRig::Start(const std::string& wineRoot)
     return {std::move(rig), {}};
 }
 
-RigPlug WineGamepadRig::Plug(std::string_view settings)
+TestbedGamepadPlug WineGamepadRig::Plug(std::string_view settings)
 {
     const emulator::SettingsParseResult parsed = emulator::ParseEmulatorSettings(settings);
     if (!parsed.settings)
         return {nullptr, parsed.error};
-    auto emulator = std::make_shared<emulator::GamepadEmulator>(*parsed.settings);
-    const platform::hid::DeviceIds ids{update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID};
-    FuseHidNodeStart node = FuseHidNode::Start(emulator, ids);
-    if (!node.node)
-        return {nullptr, node.error};
-
-    ++m_plugs;
-    const TestbedHidDevice device{"1-" + std::to_string(m_plugs), ids, m_plugs};
-    const TestbedPaths paths = m_testbed.Add(device, node.node->Path());
-    if (paths.hidraw.empty())
-        return {nullptr, "the test bed refused the gamepad"};
-    return {std::unique_ptr<RigGamepad>(
-                new RigGamepad(m_testbed, emulator, std::move(node.node), paths.hidraw, device.hidrawNumber)),
-            {}};
+    return TestbedGamepad::Plug(m_testbed, *parsed.settings, ++m_plugs);
 }
 
 ProgramRun WineGamepadRig::AwaitGamepads(int count) const

@@ -2,9 +2,9 @@
 // Emulated gamepads that Windows programs under Wine find through Wine's own
 // HID stack: winebus.sys reads the host's hidraw devices through libudev.
 //
-// Each plugged gamepad is a FUSE node served by an emulated gamepad and a
-// device on this process's umockdev test bed whose /dev/hidrawN leads to that
-// node. Wine's processes run inside the test bed and this process's private
+// Each plugged gamepad is a TestbedGamepad: a FUSE node served by an emulated
+// gamepad and a device on this process's umockdev test bed whose /dev/hidrawN
+// leads to that node. Wine's processes run inside the test bed and this process's private
 // mount namespace, under one wineserver kept for the rig's whole life.
 //
 // Run the program under umockdev-wrapper, as root, with /dev/fuse.
@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "FuseHidNode.h"
 #include "HidTestbed.h"
+#include "TestbedGamepad.h"
 #include "WineSession.h"
 #include "emulator/GamepadEmulator.h"
 
@@ -26,42 +26,12 @@ std::string WindowsBuildDir();
 // The Windows program the rig runs to watch Wine's HID devices.
 std::string GamepadCheckProgram();
 
-// One gamepad on the test bed. Destroying it unplugs it.
-class RigGamepad {
-public:
-    ~RigGamepad();
-    RigGamepad(const RigGamepad&) = delete;
-    RigGamepad& operator=(const RigGamepad&) = delete;
-
-    const emulator::GamepadEmulator& Emulator() const { return *m_emulator; }
-    // The FUSE node, as Linux programs open it directly.
-    const std::string& NodePath() const { return m_node->Path(); }
-    // The node as the test bed shows it, /dev/hidrawN, and as Wine opens it:
-    // umockdev passes each call on it through a thread of this process.
-    const std::string& DevicePath() const { return m_devicePath; }
-    // How far the host's HID stack got with the node, for messages: how often
-    // it was opened and its report descriptor handed over.
-    std::string NodeActivity() const;
-
-private:
-    friend class WineGamepadRig;
-    RigGamepad(HidTestbed& testbed, std::shared_ptr<emulator::GamepadEmulator> emulator,
-               std::unique_ptr<FuseHidNode> node, std::string sysfsPath, int hidrawNumber);
-
-    HidTestbed& m_testbed;
-    const std::shared_ptr<emulator::GamepadEmulator> m_emulator;
-    const std::unique_ptr<FuseHidNode> m_node;
-    const std::string m_sysfsPath; // of the hidraw device
-    const std::string m_devicePath;
-};
+// How far the host's HID stack got with a gamepad's node, for messages: how
+// often it was opened and its report descriptor handed over.
+std::string NodeActivity(const TestbedGamepad& gamepad);
 
 struct RigStart {
     std::unique_ptr<WineGamepadRig> rig; // null when it could not start
-    std::string error;                   // why not
-};
-
-struct RigPlug {
-    std::unique_ptr<RigGamepad> gamepad; // null when it could not be plugged
     std::string error;                   // why not
 };
 
@@ -80,7 +50,7 @@ public:
     // Plugs in a gamepad that behaves as `settings` (the emulator's settings
     // text, e.g. "unplug=write@20"). It may be plugged while a Windows program
     // runs; Wine lists it shortly after.
-    RigPlug Plug(std::string_view settings);
+    TestbedGamepadPlug Plug(std::string_view settings);
 
     // Returns once Windows programs list exactly `count` gamepads, and the
     // first of them has answered once (Wine's first exchange after it starts
