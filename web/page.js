@@ -117,17 +117,37 @@ const KorvanPage = (() => {
     }
 
     // The screen stays on during an update, where the browser offers it: a
-    // sleeping machine may stop the gamepad's USB port.
-    let wakeLock = null;
+    // sleeping machine may stop the gamepad's USB port. The browser drops
+    // the lock while the page is hidden; it is asked for again on return.
+    let screenWanted = false;
+    let wakeLock = null; // the request for the lock held or being asked for
+
+    function requestWakeLock() {
+        if (!screenWanted || wakeLock || !('wakeLock' in navigator) || document.hidden)
+            return;
+        const request = navigator.wakeLock.request('screen');
+        wakeLock = request;
+        const forget = () => {
+            if (wakeLock === request)
+                wakeLock = null;
+        };
+        request.then((lock) => lock.addEventListener('release', forget), forget);
+    }
+
+    // Also when the lock is still being asked for: it goes as soon as it comes.
+    function releaseWakeLock() {
+        const request = wakeLock;
+        wakeLock = null;
+        if (request)
+            request.then((lock) => lock.release()).catch(() => {});
+    }
 
     function holdScreenAwake(hold) {
-        if (!hold) {
-            if (wakeLock)
-                wakeLock.release().catch(() => {});
-            wakeLock = null;
-        } else if ('wakeLock' in navigator) {
-            navigator.wakeLock.request('screen').then((lock) => { wakeLock = lock; }, () => {});
-        }
+        screenWanted = hold;
+        if (hold)
+            requestWakeLock();
+        else
+            releaseWakeLock();
     }
 
     function setUpdateState(state) {
@@ -200,19 +220,24 @@ const KorvanPage = (() => {
         reportCommand(Number(button.dataset.controlId));
     }
 
-    // What the page needs of the browser, said before anything fails.
+    // What the page needs of the browser, said before anything fails. A
+    // page that is not a secure context is never cross-origin isolated
+    // either: the address is what to change then, not the host's headers.
     function checkBrowser(simulated) {
+        if (!window.isSecureContext) {
+            ShowPageStatus('The updater runs only when the page is opened over HTTPS (or from this computer, at '
+                + '127.0.0.1).', { lasting: true });
+            return;
+        }
         if (!self.crossOriginIsolated) {
             ShowPageStatus('The page\'s host does not send the headers "Cross-Origin-Opener-Policy: same-origin" and '
-                + '"Cross-Origin-Embedder-Policy: require-corp", without which the updater cannot run.');
+                + '"Cross-Origin-Embedder-Policy: require-corp", without which the updater cannot run.',
+            { lasting: true });
             return;
         }
         if (simulated)
             return;
-        if (!window.isSecureContext) {
-            ShowPageStatus('The page reaches the gamepad only when it is opened over HTTPS '
-                + '(or from this computer, at 127.0.0.1).');
-        } else if (!('hid' in navigator)) {
+        if (!('hid' in navigator)) {
             ShowPageStatus('This browser does not let pages reach USB gamepads (it has no WebHID). Use a current '
                 + 'Chrome, Edge or Opera on Windows, macOS, Linux or ChromeOS, or add ?simulate to the address to '
                 + 'try the update with the built-in emulated gamepad.');
@@ -235,6 +260,7 @@ const KorvanPage = (() => {
         document.querySelector('[data-message-box]').addEventListener('close', () => {
             Module.ccall('korvan_page_message_box_closed', null, ['number'], [windowNumber]);
         });
+        document.addEventListener('visibilitychange', requestWakeLock);
         document.addEventListener('dragover', (event) => event.preventDefault());
         document.addEventListener('drop', onDrop);
     }
@@ -255,8 +281,15 @@ function ProgramArguments(search) {
     return [settings ? `--simulate=${settings}` : '--simulate'];
 }
 
-function ShowPageStatus(text) {
-    document.getElementById('page-status').textContent = text;
+// A lasting status says why the updater cannot run at all: what fails after
+// it (the program's start) is its consequence, and only reaches the console.
+function ShowPageStatus(text, { lasting = false } = {}) {
+    const status = document.getElementById('page-status');
+    if (status.dataset.lasting)
+        return;
+    status.textContent = text;
+    if (lasting)
+        status.dataset.lasting = 'true';
 }
 
 var Module = {

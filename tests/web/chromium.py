@@ -30,12 +30,12 @@ STOP_GRACE_SECONDS = 10
 
 
 class HeadlessChromium:
-    """Started on `url` with its own profile folder; its output goes to
-    `log_path`. `launcher` is a command line the browser's is appended to,
+    """Started on `url` with its own profile folder and `switches` beside
+    FLAGS; its output goes to `log_path`. `launcher` is a command line the browser's is appended to,
     which runs it (the WebHID rig), with `environment` added to this
     process's. Use as a context manager: leaving it stops the browser."""
 
-    def __init__(self, executable, url, log_path, language, launcher=(), environment=None):
+    def __init__(self, executable, url, log_path, language, switches=(), launcher=(), environment=None):
         self._profile = tempfile.mkdtemp(prefix="chromium-profile-", dir=Path(log_path).parent)
         self._log = open(log_path, "wb")
         # Should this runner itself be killed, the kernel ends the browser.
@@ -49,6 +49,7 @@ class HeadlessChromium:
                 *launcher,
                 executable,
                 *FLAGS,
+                *switches,
                 f"--lang={language}",
                 f"--accept-lang={language}",
                 f"--user-data-dir={self._profile}",

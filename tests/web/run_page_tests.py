@@ -6,7 +6,8 @@ cross-origin isolated and under the site's content security policy, with
 sample images at /samples. Each test file (harness/*.test.js) runs in a
 Chromium of its own on harness/run.html, which posts the outcome of every
 case back. The browser's language is --language's, or the one a file's name
-carries: NAME.zh-CN.test.js. A file that asks for the WebHID rig (see
+carries: NAME.zh-CN.test.js. A file may ask for more (test_file_markers.py):
+switches, another host name, or the WebHID rig. A file that asks for the WebHID rig (see
 webhid_rig.py) runs its Chromium inside korvan-webhid-rig, with an emulated
 gamepad as a real HID device. Prints one line per case and closes with
 "N passed, N failed, N skipped".
@@ -32,6 +33,7 @@ sys.dont_write_bytecode = True
 from chromium import HeadlessChromium  # noqa: E402
 from results import Results  # noqa: E402
 from samples import SampleImages  # noqa: E402
+from test_file_markers import marker  # noqa: E402
 from web_server import make_server  # noqa: E402
 from webhid_rig import WebHidRig, cannot_host_reason, missing_plumbing_fails, wanted_settings  # noqa: E402
 
@@ -83,7 +85,11 @@ def end_on_signals():
 def run_test_file(test, port, results, deadline, arguments, scratch, rig):
     """(finished, ended_early, log_path, why it was skipped or None)"""
     results.begin(test)
-    origin = f"http://127.0.0.1:{port}"
+    switches = (marker(HARNESS / test, "chromium-switches") or "").split()
+    host = marker(HARNESS / test, "served-as")
+    if host:
+        switches.append(f"--host-resolver-rules=MAP {host} 127.0.0.1")
+    origin = f"http://{host or '127.0.0.1'}:{port}"
     url = f"{origin}/harness/run.html?test={test}"
     log_path = scratch / f"{test}.chromium.log"
     named = LANGUAGE_IN_NAME.search(test)
@@ -95,7 +101,7 @@ def run_test_file(test, port, results, deadline, arguments, scratch, rig):
             return False, True, log_path, reason
         launcher, environment = rig.launcher(test, origin, settings)
     try:
-        with HeadlessChromium(arguments.chromium, url, log_path, language, launcher, environment) as browser:
+        with HeadlessChromium(arguments.chromium, url, log_path, language, switches, launcher, environment) as browser:
             finished = results.wait_until_done(test, deadline, browser.running)
             ended_early = not browser.running()
     finally:

@@ -4,9 +4,10 @@ A test file asks with a line of its own, `// webhid-rig: SETTINGS`: its
 Chromium then runs inside the rig, where an emulated gamepad set up by
 SETTINGS (korvan-flash --simulate's text, empty for the defaults) is a real
 HID device that navigator.hid lists, granted to the harness's origin. While
-it runs, the page asks the rig for an unplug or a new gamepad through
-GET /rig?request=LINE ("unplug", "plug SETTINGS"); the answer is the rig's
-line, "ok" or "error: ...".
+it runs, the page asks the rig for an unplug, a new gamepad or the bytes of
+the gamepad's flash through GET /rig?request=LINE ("unplug",
+"plug SETTINGS", "flash OFFSET LENGTH"); the answer is the rig's line, "ok",
+"ok HEX" or "error: ...".
 
 Where the rig cannot run (no root, /dev/fuse, mount namespace, umockdev),
 its test files are skipped, as the Linux HID tests are; under CI=true they
@@ -19,7 +20,8 @@ import shutil
 import socket
 from pathlib import Path
 
-MARKER = re.compile(r"^// webhid-rig:(.*)$", re.MULTILINE)
+from test_file_markers import marker
+
 # The rig's exit status when this machine cannot host it.
 CANNOT_HOST = 77
 CANNOT_HOST_LINE = re.compile(r"korvan-webhid-rig: cannot run here: (.*)")
@@ -29,8 +31,7 @@ REQUEST_TIMEOUT_SECONDS = 30
 def wanted_settings(test_path):
     """The gamepad settings a test file asks the rig for, or None when it
     does not ask for the rig."""
-    found = MARKER.search(Path(test_path).read_text(encoding="utf-8"))
-    return found.group(1).strip() if found else None
+    return marker(test_path, "webhid-rig")
 
 
 def missing_plumbing_fails():

@@ -32,6 +32,8 @@ public:
     TestbedGamepad& operator=(const TestbedGamepad&) = delete;
 
     const emulator::GamepadEmulator& Emulator() const { return *m_emulator; }
+    // The same, to keep after the gamepad is unplugged.
+    std::shared_ptr<const emulator::GamepadEmulator> SharedEmulator() const { return m_emulator; }
     // The FUSE node, as Linux programs open it directly.
     const FuseHidNode& Node() const { return *m_node; }
     // /dev/hidrawN, as programs under the test bed open it.

@@ -38,6 +38,13 @@ export async function unplugGamepad() {
     return disconnected;
 }
 
+// `length` bytes from `offset` of the flash of the gamepad plugged last, even
+// once it has left (as it does at the end of an update).
+export async function flashBytes(offset, length) {
+    const hex = await askRig(`flash ${offset} ${length}`);
+    return Uint8Array.from(hex.match(/../g) ?? [], pair => parseInt(pair, 16));
+}
+
 // The HIDDevice of the next "connect" or "disconnect" of a gamepad.
 export function nextGamepadEvent(type) {
     let listener;
@@ -70,6 +77,7 @@ async function askRig(request) {
     if (!response.ok)
         throw new Error(`no rig took "${request}": ${response.status} (does the test file ask for it?)`);
     const answer = (await response.text()).trim();
-    if (answer !== 'ok')
+    if (answer !== 'ok' && !answer.startsWith('ok '))
         throw new Error(`the rig refused "${request}": ${answer}`);
+    return answer.slice('ok '.length);
 }

@@ -6,9 +6,16 @@
 import { expectEqual, expectTrue } from './expect.js';
 import { sampleImage } from './images.js';
 import { openPage } from './page.js';
-import { plugGamepad } from './gamepad-rig.js';
+import { flashBytes, plugGamepad } from './gamepad-rig.js';
 
 const image = () => sampleImage({ size: '64K' });
+
+// An image's firmware: the bytes after its 28-byte header, as many as the
+// header's little-endian length at offset 8 says.
+function firmwareOf(file) {
+    const length = new DataView(file.buffer, file.byteOffset).getUint32(8, true);
+    return file.subarray(28, 28 + length);
+}
 
 async function dropWhenEnabled(page) {
     await page.until(() => page.buttonEnabled, 'the probe to enable the USB_Update button');
@@ -27,6 +34,10 @@ const cases = [
             page.pressMessageBoxOk();
             await page.until(() => page.updateState === 'succeeded', 'the page to tell the update succeeded');
             expectTrue(page.updateReport.startsWith('Updated successfully.'), `the page's report: ${page.updateReport}`);
+            const firmware = firmwareOf(await image());
+            const flash = await flashBytes(0, firmware.length);
+            const firstDifference = firmware.findIndex((byte, offset) => flash[offset] !== byte);
+            expectEqual(firstDifference, -1, "the first offset where the gamepad's flash differs from the image");
         },
     },
     {

@@ -19,20 +19,25 @@ function pageAddress(settings) {
     return settings === '' ? `${PAGE}?simulate` : `${PAGE}?simulate=${encodeURIComponent(settings)}`;
 }
 
-// The page at pageAddress(settings), once it says it is ready. `onEnd` takes
-// what removes it again.
-export async function openPage(settings, onEnd) {
+// The page at pageAddress(settings) as soon as its frame has loaded, ready
+// or not. `onEnd` takes what removes it again.
+export async function loadPage(settings, onEnd) {
     const frame = document.createElement('iframe');
     frame.src = pageAddress(settings);
     onEnd(() => frame.remove());
     const loaded = new Promise(resolve => frame.addEventListener('load', resolve, { once: true }));
     document.body.append(frame);
     await loaded;
-    const page = new DialogPage(frame.contentWindow);
+    return new DialogPage(frame.contentWindow);
+}
+
+// The same, once the page says it is ready.
+export async function openPage(settings, onEnd) {
+    const page = await loadPage(settings, onEnd);
     // Without isolation there are no shared memory and no threads: say so
     // rather than wait for a page that cannot start.
     if (!page.window.crossOriginIsolated)
-        throw new Error(`${frame.src} is not cross-origin isolated`);
+        throw new Error(`${page.window.location.href} is not cross-origin isolated`);
     await page.until(() => page.state === 'ready', 'the page to be ready');
     return page;
 }
@@ -78,6 +83,11 @@ class DialogPage {
         return this.control('instructions').textContent;
     }
 
+    // The line that says what the page needs of the browser, or what went wrong.
+    get status() {
+        return this.document.getElementById('page-status').textContent;
+    }
+
     // Offered where the browser has WebHID and no emulated gamepad is used.
     get connectOffered() {
         return !this.document.getElementById('connect-gamepad').hidden;
@@ -113,6 +123,34 @@ class DialogPage {
 
     pressMessageBoxOk() {
         this.document.querySelector('dialog[data-message-box] [data-message-ok]').click();
+    }
+
+    // Whether leaving the page now would ask the user first: a listener of
+    // "beforeunload" cancels it.
+    leavingAsks() {
+        const leaving = new this.window.Event('beforeunload', { cancelable: true });
+        this.window.dispatchEvent(leaving);
+        return leaving.defaultPrevented;
+    }
+
+    // Puts a recorder in place of the browser's Wake Lock: each request and
+    // release of a lock is logged ("request screen", "release") in order.
+    recordWakeLocks() {
+        const log = [];
+        const { EventTarget, Promise } = this.window;
+        const wakeLock = {
+            request: type => {
+                log.push(`request ${type}`);
+                const lock = new EventTarget();
+                lock.release = () => {
+                    log.push('release');
+                    return Promise.resolve();
+                };
+                return Promise.resolve(lock);
+            },
+        };
+        Object.defineProperty(this.window.navigator, 'wakeLock', { value: wakeLock, configurable: true });
+        return log;
     }
 
     // Every position the bar takes from now on, however briefly: each change

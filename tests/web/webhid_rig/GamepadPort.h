@@ -1,7 +1,9 @@
 #pragma once
 // The rig's one USB port on the test bed: empty, or holding one emulated
 // gamepad. Each plug puts in a fresh gamepad on a slot of its own, so that
-// a HID stack sees a new device, as after a real re-plug.
+// a HID stack sees a new device, as after a real re-plug. The flash of the
+// last gamepad plugged stays readable after it has left (an update ends with
+// the gamepad leaving), until the next plug.
 
 #include <memory>
 #include <string>
@@ -22,12 +24,17 @@ public:
     // -1 while the port is empty.
     int LeftEvent() const { return m_gamepad ? m_gamepad->LeftEvent() : -1; }
 
-    // Carries out a control request: "plug SETTINGS" or "unplug". The answer
-    // is "ok" or "error: " and why not.
+    // Carries out a control request: "plug SETTINGS", "unplug", or
+    // "flash OFFSET LENGTH" (decimal) for those bytes of the last gamepad's
+    // flash. The answer is "ok", "ok HEX" with the bytes asked for, or
+    // "error: " and why not.
     std::string CarryOut(std::string_view request);
 
 private:
+    std::string ReadFlash(std::string_view range) const;
+
     HidTestbed& m_testbed;
     std::unique_ptr<TestbedGamepad> m_gamepad;
+    std::shared_ptr<const emulator::GamepadEmulator> m_lastGamepad;
     int m_plugs = 0;
 };

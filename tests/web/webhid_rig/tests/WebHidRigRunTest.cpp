@@ -5,11 +5,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 
 #include "ChromiumPolicy.h"
 #include "GamepadReportDescriptor.h"
+#include "HexText.h"
 #include "PlumbingSkip.h"
 #include "SpawnedProgram.h"
 #include "TempDirectory.h"
@@ -46,17 +45,6 @@ std::string DescribeHidraw(int number)
 {
     const std::string hid = "$(readlink -f /sys/class/hidraw/hidraw" + std::to_string(number) + ")/../..";
     return "cat " + hid + "/uevent; od -An -v -tx1 " + hid + "/report_descriptor | tr -d ' \\n'; echo";
-}
-
-std::string Hex(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    char digits[3];
-    for (const std::uint8_t byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
 }
 
 // A request on the rig's control socket and its answer line.
@@ -123,7 +111,7 @@ TEST_F(WebHidRigRun, TheGamepadIsAHidrawDeviceWhoseHidDeviceTellsItsIdsNameAndRe
     const ProgramEnd end = Run(Shell("ls /sys/class/hidraw; " + DescribeHidraw(0)));
     EXPECT_EQ(end.exitStatus, 0) << end.err;
     EXPECT_EQ(end.out, "hidraw0\nSUBSYSTEM=hid\nHID_ID=0003:00004E51:00000B73\nHID_NAME=Korvan emulated gamepad\n" +
-                           Hex(GamepadReportDescriptor()) + "\n");
+                           HexText(GamepadReportDescriptor()) + "\n");
 }
 
 TEST_F(WebHidRigRun, EndsWithTheCommandsExitStatusOr128PlusTheSignalThatEndedIt)
@@ -162,15 +150,36 @@ TEST_F(WebHidRigRun, PlugsAFreshGamepadUnplugsItAndRefusesWhatItCannotDo)
     EXPECT_TRUE(Ask(ControlPath(), "plug flash=x").starts_with("error: ")) << "a refused plug leaves the gamepad there";
     EXPECT_EQ(Ask(ControlPath(), "plug plug-after-ms=100"),
               "error: the rig plugs gamepads when asked: plug-after-ms, plug-when and access=denied do not apply");
-    EXPECT_EQ(Ask(ControlPath(), "dance"), "error: not a request: \"dance\" (\"plug SETTINGS\" or \"unplug\")");
+    EXPECT_EQ(Ask(ControlPath(), "dance"),
+              "error: not a request: \"dance\" (\"plug SETTINGS\", \"unplug\" or \"flash OFFSET LENGTH\")");
     std::ofstream(go) << "go\n";
 
     const ProgramEnd end = rig->Wait(PATIENCE);
     EXPECT_EQ(end.exitStatus, 0) << end.err;
     EXPECT_EQ(end.out, "started\nhidraw1\nSUBSYSTEM=hid\nHID_ID=0003:00004E51:00000B73\nHID_NAME=Korvan emulated "
                        "gamepad\n" +
-                           Hex(GamepadReportDescriptor()) + "\n");
+                           HexText(GamepadReportDescriptor()) + "\n");
     EXPECT_FALSE(std::filesystem::exists(ControlPath())) << "the control socket is removed";
+}
+
+TEST_F(WebHidRigRun, TellsTheFlashOfTheLastGamepadPluggedEvenOnceItHasLeft)
+{
+    const std::string go = scratch.Path() + "/go";
+    ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+    const auto rig = Start(Shell("echo started; read word < " + go));
+    ASSERT_TRUE(rig->WaitForOutput("started", PATIENCE));
+
+    EXPECT_EQ(Ask(ControlPath(), "plug flash=64K"), "ok");
+    const std::string plugged = Ask(ControlPath(), "flash 65520 16");
+    ASSERT_EQ(plugged.size(), 3 + 32) << plugged;
+    EXPECT_EQ(Ask(ControlPath(), "flash 65528 8"), plugged.substr(0, 3) + plugged.substr(3 + 16));
+    EXPECT_EQ(Ask(ControlPath(), "unplug"), "ok");
+    EXPECT_EQ(Ask(ControlPath(), "flash 65520 16"), plugged);
+    EXPECT_EQ(Ask(ControlPath(), "flash 65535 2"), "error: the flash holds 65536 bytes");
+    for (const char* request : {"flash", "flash 0", "flash 0 2 3", "flash -1 2", "flash x 2"})
+        EXPECT_EQ(Ask(ControlPath(), request), "error: \"flash\" takes an offset and a length, in decimal") << request;
+    std::ofstream(go) << "go\n";
+    EXPECT_EQ(rig->Wait(PATIENCE).exitStatus, 0);
 }
 
 TEST_F(WebHidRigRun, TheCommandsChildrenForkedWhileUmockdevIsBusyEnd)
