@@ -2,31 +2,51 @@
 
 #include <algorithm>
 
+#include "update/FirmwareHeader.h"
+
 namespace update {
+
+const std::uint64_t FirmwareFile::LOADED_BYTES = FIRMWARE_HEADER_SIZE + std::uint64_t{MAX_FIRMWARE_BYTES};
 
 bool FirmwareFile::Open(const std::filesystem::path& path)
 {
     Close();
     auto file = std::make_shared<platform::sys::RegularFile>();
     m_lastOpen = file->Open(path);
-    if (m_lastOpen.Opened())
-        m_file = std::move(file);
-    return m_lastOpen.Opened();
+    if (!m_lastOpen.Opened())
+        return false;
+    const auto size = file->Size();
+    if (!size) {
+        m_lastOpen = {platform::sys::OpenProblem::Other, "its size could not be told"};
+        return false;
+    }
+    auto image = std::make_shared<Image>();
+    image->loaded.resize(static_cast<std::size_t>(std::min(*size, LOADED_BYTES)));
+    const auto read = file->ReadAt(0, image->loaded.data(), image->loaded.size());
+    if (!read) {
+        m_lastOpen = {platform::sys::OpenProblem::Other, "it could not be read"};
+        return false;
+    }
+    // A file cut short while it was read ends where the reading did.
+    image->size = *read < image->loaded.size() ? *read : *size;
+    image->loaded.resize(*read);
+    image->file = std::move(file);
+    m_image = std::move(image);
+    return true;
 }
 
 bool FirmwareFile::OpenShared(const FirmwareFile& other)
 {
     Close();
-    m_file = other.m_file;
+    m_image = other.m_image;
     m_lastOpen = other.m_lastOpen;
     return IsOpen();
 }
 
 void FirmwareFile::Close()
 {
-    m_file.reset();
+    m_image.reset();
     m_position = 0;
-    m_readAheadBytes = 0;
 }
 
 bool FirmwareFile::Seek(std::uint64_t offset)
@@ -35,44 +55,34 @@ bool FirmwareFile::Seek(std::uint64_t offset)
     return IsOpen();
 }
 
-std::size_t FirmwareFile::TakeReadAhead(std::uint8_t* buffer, std::size_t length)
-{
-    if (m_position < m_readAheadOffset || m_position - m_readAheadOffset >= m_readAheadBytes)
-        return 0;
-    const auto from = static_cast<std::size_t>(m_position - m_readAheadOffset);
-    const std::size_t count = std::min(length, m_readAheadBytes - from);
-    std::copy_n(m_readAhead.begin() + static_cast<std::ptrdiff_t>(from), count, buffer);
-    m_position += count;
-    return count;
-}
-
 std::optional<std::size_t> FirmwareFile::Read(std::uint8_t* buffer, std::size_t length)
 {
     if (!IsOpen())
         return std::nullopt;
-    std::size_t done = TakeReadAhead(buffer, length);
-    if (done == length)
-        return done;
-    if (length - done >= READ_AHEAD_BYTES) {
-        const auto count = m_file->ReadAt(m_position, buffer + done, length - done);
+    const Image& image = *m_image;
+    if (m_position >= image.size)
+        return 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, image.size - m_position));
+    std::size_t done = 0;
+    if (m_position < image.loaded.size()) {
+        done = std::min(wanted, static_cast<std::size_t>(image.loaded.size() - m_position));
+        std::copy_n(image.loaded.begin() + static_cast<std::ptrdiff_t>(m_position), done, buffer);
+    }
+    if (done < wanted) {
+        const auto count = image.file->ReadAt(m_position + done, buffer + done, wanted - done);
         if (!count)
             return std::nullopt;
-        m_position += *count;
-        return done + *count;
+        done += *count;
     }
-    const auto count = m_file->ReadAt(m_position, m_readAhead.data(), m_readAhead.size());
-    m_readAheadOffset = m_position;
-    m_readAheadBytes = count.value_or(0);
-    if (!count)
-        return std::nullopt;
-    return done + TakeReadAhead(buffer + done, length - done);
+    m_position += done;
+    return done;
 }
 
 std::optional<std::uint64_t> FirmwareFile::Size()
 {
     if (!IsOpen())
         return std::nullopt;
-    return m_file->Size();
+    return m_image->size;
 }
 
 std::optional<std::size_t> ReadAt(FirmwareFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)

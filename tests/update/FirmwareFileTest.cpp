@@ -25,7 +25,7 @@ TEST(FirmwareFile, ChunksReadInAnyOrderAndSizeGiveTheFilesBytes)
     FirmwareFile image;
     ASSERT_TRUE(image.Open(file.Path()));
     // Chunk after chunk, as the update writes; then regions back and forth, as
-    // it verifies; then pieces larger than any read-ahead.
+    // it verifies; then large pieces.
     struct Read {
         std::uint64_t offset;
         std::size_t length;
@@ -44,6 +44,24 @@ TEST(FirmwareFile, ChunksReadInAnyOrderAndSizeGiveTheFilesBytes)
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(expected),
                                bytes.begin() + static_cast<std::ptrdiff_t>(read.offset)))
             << read.offset << " " << read.length;
+    }
+}
+
+TEST(FirmwareFile, ReadersKeepTheBytesOfTheOpeningWhenTheFileChangesLater)
+{
+    const auto bytes = Counting(10'000);
+    TempFile file(bytes);
+    FirmwareFile image;
+    ASSERT_TRUE(image.Open(file.Path()));
+    std::filesystem::resize_file(file.Path(), 10);
+    std::filesystem::resize_file(file.Path(), 20'000);
+    FirmwareFile shared;
+    ASSERT_TRUE(shared.OpenShared(image));
+    for (FirmwareFile* reader : {&image, &shared}) {
+        std::vector<std::uint8_t> read(20'000);
+        EXPECT_EQ(ReadAt(*reader, 0, read.data(), read.size()), bytes.size());
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.begin()));
+        EXPECT_EQ(reader->Size(), bytes.size());
     }
 }
 

@@ -65,7 +65,8 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
 TEST(FileCrc, MatchesZlibOverWholeFilesOfAnySize)
 {
     const std::string digits = "123456789";
-    const std::size_t sizes[] = {0, 9, 65536, 200'001};
+    // The last is longer than what opening reads: its tail comes from the file.
+    const std::size_t sizes[] = {0, 9, 65536, 200'001, FirmwareFile::LOADED_BYTES + 1000};
     for (std::size_t size : sizes) {
         const auto bytes = size == 9 ? std::vector<std::uint8_t>(digits.begin(), digits.end()) : Pattern(size);
         TempFile file(bytes);

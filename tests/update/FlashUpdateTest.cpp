@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "FlashUpdateRun.h"
 #include "update/Crc16.h"
@@ -310,6 +313,52 @@ TEST(FlashUpdate, AStopRequestEndsTheUpdateBetweenExchanges)
         EXPECT_EQ(framesAtStop, static_cast<std::size_t>(c.stopAtAsk - 1)) << "one exchange between two asks";
         EXPECT_EQ(framesSent(), framesAtStop) << "nothing sent after the stop";
         EXPECT_TRUE(run.imageClosed);
+    }
+}
+
+TEST(FlashUpdate, TheGamepadGetsTheBytesCheckedWhateverHappensToTheFileDuringTheUpdate)
+{
+    namespace fs = std::filesystem;
+    // Larger than any read-ahead of the file.
+    const std::vector<std::uint8_t> original = Image(10 * 4096);
+    const auto overwrite = [](const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+    };
+    const Case cases[] = {
+        {"zeroed in place", [&](const fs::path& path) { overwrite(path, std::vector<std::uint8_t>(original.size())); }},
+        {"cut short", [](const fs::path& path) { fs::resize_file(path, 4096); }},
+        {"cut, then grown back with zeros",
+         [&](const fs::path& path) {
+             fs::resize_file(path, 4096);
+             fs::resize_file(path, original.size());
+         }},
+        {"replaced by an image with another header", [&](const fs::path& path) { overwrite(path, Image(4096)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad("");
+        TempFile temp(original);
+        FirmwareFile image;
+        ASSERT_TRUE(image.Open(temp.Path()));
+        std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
+        ASSERT_EQ(ReadAt(image, 0, header.data(), header.size()), header.size());
+        RecordingObserver observer;
+        int asks = 0;
+        // About halfway through the chunks.
+        FlashUpdate update(pad.protocol, observer, [&] {
+            if (++asks == 400)
+                c.change(temp.Path());
+            return false;
+        });
+        const UpdateReport report = update.Run(image, zr_firmware_header::Parse(header));
+        EXPECT_EQ(report.outcome, UpdateOutcome::Succeeded);
+        EXPECT_GT(asks, 400);
+        ExpectFlashHoldsImage(*pad.gamepad, original);
     }
 }
 
