@@ -22,6 +22,7 @@ enum class FaultKind {
     Unplug,     // the device leaves during the write: nothing done, no answer
     Refuse,     // first a report of a non-zero reply type, then carried out and answered
     RefuseOnly, // nothing done; only a report of a non-zero reply type, no answer
+    Stall,      // from this frame on the device takes no report: each write fails at the host's write bound
 };
 
 struct CommandFault {

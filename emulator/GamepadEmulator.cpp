@@ -119,6 +119,13 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
     Log(*frame);
     const CommandFault* fault = FaultAt(frame->command, frameNumber);
     const auto faultIs = [fault](FaultKind kind) { return fault != nullptr && fault->kind == kind; };
+    if (faultIs(FaultKind::Stall))
+        m_stalled = true;
+    if (m_stalled) {
+        outcome.written = false;
+        outcome.stalled = true;
+        return outcome;
+    }
     // Being pulled out does not depend on the firmware, so it happens even to a mute device.
     if (faultIs(FaultKind::Unplug)) {
         m_left = true;

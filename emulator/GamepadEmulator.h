@@ -76,6 +76,7 @@ private:
     std::map<std::uint16_t, std::uint32_t> m_framesReceived;
     std::vector<FrameRecord> m_frameLog;
     bool m_muted = false;
+    bool m_stalled = false; // takes no more reports
     bool m_left = false;
 };
 

@@ -27,6 +27,12 @@ struct DeviceIds {
 
 enum class Access { ReadWrite, WriteOnly, ReadOnly };
 
+// How long a write may wait for the device to take its report. A device that
+// takes none for this long has stopped taking reports: the write fails, as it
+// does for a device that is gone. (USB HID takes a report within a few
+// frames; Linux's own bound for hidraw writes is of this order too.)
+inline constexpr std::uint32_t WRITE_TIMEOUT_MS = 1000;
+
 enum class ReadOutcome {
     Report,   // one input report was copied into the buffer
     TimedOut, // none came in time; the read was cancelled
@@ -41,7 +47,9 @@ public:
     virtual ~HidHandle() = default;
     // Vendor and product ID as the open interface reports them.
     virtual std::optional<DeviceIds> Ids() = 0;
-    // Writes one output report, report ID first; returns once it is written.
+    // Writes one output report, report ID first; returns once it is written,
+    // or false once it has failed or WRITE_TIMEOUT_MS passed without the
+    // device taking it (the write is then given up).
     virtual bool Write(std::span<const std::uint8_t> report) = 0;
     // Reads one input report, waiting at most timeoutMs. When this returns the
     // read is over whatever the outcome: the buffer is never written later.

@@ -94,8 +94,8 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
     const BadCase cases[] = {
         {"blok=4096",
          "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, erase-ms, write-ms, "
-         "late-ms, plug-after-ms, plug-when, drop, mute, garbage, late, unplug, refuse, refuse-only, bitflip, "
-         "access)"},
+         "late-ms, plug-after-ms, plug-when, drop, mute, garbage, late, unplug, refuse, refuse-only, stall, "
+         "bitflip, access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},

@@ -319,6 +319,20 @@ TEST(GamepadEmulator, StagesEachFaultAtItsFrame)
     }
 }
 
+TEST(GamepadEmulator, AStalledGamepadTakesNoReportFromItsStallOn)
+{
+    GamepadEmulator gamepad(SettingsFrom("stall=erase@2"));
+    Answer(gamepad, EraseRequest(0x3000, 0x1000));
+    const std::vector<std::uint8_t> before = gamepad.ReadFlash(0x2000, 0x1000);
+    for (const auto& request : {EraseRequest(0x2000, 0x1000), Request(update::CMD_DEVICE_INFO)}) {
+        const WriteOutcome outcome = Send(gamepad, request);
+        EXPECT_TRUE(outcome.stalled);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_TRUE(outcome.replies.empty());
+    }
+    EXPECT_EQ(gamepad.ReadFlash(0x2000, 0x1000), before) << "nothing carried out";
+}
+
 TEST(GamepadEmulator, RefuseFaultsSendAReportOfReplyType1BeforeTheAnswerOrInsteadOfIt)
 {
     struct Case {

@@ -22,6 +22,13 @@ public:
         m_script.push_back(std::move(replies));
     }
 
+    // From now on the device takes no report: every write stalls.
+    void Stall()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stalled = true;
+    }
+
     std::vector<Report> Written() const
     {
         std::lock_guard lock(m_mutex);
@@ -31,8 +38,11 @@ public:
     platform::hid::emulated::WriteOutcome OnOutputReport(std::span<const std::uint8_t> report) override
     {
         std::lock_guard lock(m_mutex);
-        m_written.emplace_back(report.begin(), report.end());
         platform::hid::emulated::WriteOutcome outcome;
+        outcome.stalled = m_stalled;
+        if (m_stalled)
+            return outcome;
+        m_written.emplace_back(report.begin(), report.end());
         if (!m_script.empty()) {
             for (const auto& reply : m_script.front())
                 outcome.replies.push_back({reply, {}});
@@ -45,6 +55,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::vector<platform::hid::ReportBuffer>> m_script;
     std::vector<Report> m_written;
+    bool m_stalled = false;
 };
 
 // An input report carrying `frame` as its data, report ID 0.

@@ -20,6 +20,7 @@ struct TimedReport {
 
 struct WriteOutcome {
     bool written = true;  // false: the write fails (the device left mid-write)
+    bool stalled = false; // the device takes no report: the write fails once the host's write bound has passed
     Duration writeTime{}; // how long the write call blocks
     std::vector<TimedReport> replies;
     std::optional<Duration> leaveAfter; // the device unplugs itself this long after the write started

@@ -100,6 +100,10 @@ public:
                 m_backend.ScheduleLocked(Action{start + *outcome.leaveAfter, 0, m_device->info.path, {}});
             m_backend.m_reportsChanged.notify_all();
         }
+        if (outcome.stalled) {
+            PreciseWaitUntil(start + std::chrono::milliseconds(WRITE_TIMEOUT_MS));
+            return false;
+        }
         if (!outcome.written)
             return false;
         PreciseWaitUntil(start + outcome.writeTime);

@@ -5,7 +5,7 @@
 
 namespace platform::hid::win32 {
 
-HidInterfaceHandle::HidInterfaceHandle(sys::win32::UniqueHandle file, IoMode io) : m_file(std::move(file)), m_io(io) {}
+HidInterfaceHandle::HidInterfaceHandle(sys::win32::UniqueHandle file) : m_file(std::move(file)) {}
 
 std::optional<DeviceIds> HidInterfaceHandle::Ids()
 {
@@ -18,19 +18,12 @@ std::optional<DeviceIds> HidInterfaceHandle::Ids()
 
 bool HidInterfaceHandle::Write(std::span<const std::uint8_t> report)
 {
-    const auto size = static_cast<DWORD>(report.size());
-    if (m_io == IoMode::Overlapped) {
-        const IoCompletion written = WriteOverlapped(m_file.Get(), report, INFINITE);
-        return written.status == IoStatus::Completed && written.bytes == size;
-    }
-    DWORD written = 0;
-    return ::WriteFile(m_file.Get(), report.data(), size, &written, nullptr) && written == size;
+    const IoCompletion written = WriteOverlapped(m_file.Get(), report, WRITE_TIMEOUT_MS);
+    return written.status == IoStatus::Completed && written.bytes == report.size();
 }
 
 ReadOutcome HidInterfaceHandle::Read(ReportBuffer& report, std::uint32_t timeoutMs)
 {
-    if (m_io != IoMode::Overlapped)
-        return ReadOutcome::Failed;
     // This call's own buffer: the caller's is written only with a report.
     ReportBuffer received{};
     const IoCompletion read = ReadOverlapped(m_file.Get(), received, timeoutMs);

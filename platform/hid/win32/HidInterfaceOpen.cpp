@@ -15,17 +15,17 @@ constexpr DWORD NO_SUCH_DEVICE_ERROR = 433;
 
 } // namespace
 
-OpenMode OpenModeFor(Access access)
+DWORD DesiredAccessFor(Access access)
 {
     switch (access) {
     case Access::ReadWrite:
-        return {GENERIC_READ | GENERIC_WRITE, IoMode::Overlapped};
+        return GENERIC_READ | GENERIC_WRITE;
     case Access::WriteOnly:
-        return {GENERIC_WRITE, IoMode::Synchronous};
+        return GENERIC_WRITE;
     case Access::ReadOnly:
         break;
     }
-    return {GENERIC_READ, IoMode::Overlapped};
+    return GENERIC_READ;
 }
 
 OpenError OpenErrorFromWin32Error(DWORD error)
@@ -46,17 +46,15 @@ OpenError OpenErrorFromWin32Error(DWORD error)
 
 OpenResult OpenHidInterface(const std::string& path, Access access)
 {
-    const OpenMode mode = OpenModeFor(access);
-    const DWORD flags = mode.io == IoMode::Overlapped ? FILE_FLAG_OVERLAPPED : 0;
     const std::wstring widePath = sys::win32::WideFromUtf8(path);
     constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    sys::win32::UniqueHandle file(
-        ::CreateFileW(widePath.c_str(), mode.desiredAccess, sharing, nullptr, OPEN_EXISTING, flags, nullptr));
+    sys::win32::UniqueHandle file(::CreateFileW(widePath.c_str(), DesiredAccessFor(access), sharing, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
     if (!file.IsValid()) {
         const DWORD error = ::GetLastError();
         return {nullptr, OpenErrorFromWin32Error(error), sys::win32::SystemReason(error)};
     }
-    return {std::make_unique<HidInterfaceHandle>(std::move(file), mode.io), OpenError::None, {}};
+    return {std::make_unique<HidInterfaceHandle>(std::move(file)), OpenError::None, {}};
 }
 
 } // namespace platform::hid::win32

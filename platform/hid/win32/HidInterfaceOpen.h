@@ -6,19 +6,11 @@
 #include <windows.h>
 
 #include "platform/hid/HidBackend.h"
-#include "platform/hid/win32/IoMode.h"
 
 namespace platform::hid::win32 {
 
-struct OpenMode {
-    DWORD desiredAccess = 0;
-    IoMode io = IoMode::Synchronous;
-};
-
-// Read-write handles are discovery's probes and may read: overlapped, like
-// read-only ones, whose reads wait with a time-out. Write-only handles write
-// synchronously.
-OpenMode OpenModeFor(Access access);
+// CreateFileW's desired access for `access`.
+DWORD DesiredAccessFor(Access access);
 
 // What a GetLastError() of CreateFileW means to the caller. A sharing
 // violation is another program holding the interface open exclusively: the
@@ -26,7 +18,8 @@ OpenMode OpenModeFor(Access access);
 OpenError OpenErrorFromWin32Error(DWORD error);
 
 // Shares reading and writing with other handles (the channel holds a write
-// and a read handle on one interface at once).
+// and a read handle on one interface at once). Every handle is overlapped, so
+// that its reads and writes can be given up.
 OpenResult OpenHidInterface(const std::string& path, Access access);
 
 } // namespace platform::hid::win32

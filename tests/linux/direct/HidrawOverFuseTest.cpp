@@ -100,6 +100,15 @@ TEST_F(HidrawOverFuse, OneWriteIsOneOutputReportAndEachReadOneInputReport)
     EXPECT_EQ(device->Written().size(), std::size(HANDLE_CASES));
 }
 
+TEST_F(HidrawOverFuse, AWriteTheDeviceDoesNotTakeFailsOnceItsBoundHasPassed)
+{
+    const auto writer = OpenNode(Access::WriteOnly);
+    ASSERT_TRUE(writer->Write(OutputReport(1)));
+    device->Stall();
+    EXPECT_FALSE(writer->Write(OutputReport(2)));
+    EXPECT_EQ(device->Written(), std::vector<Report>{OutputReport(1)});
+}
+
 TEST_F(HidrawOverFuse, AReadThatTimesOutLeavesTheBufferAlone)
 {
     const auto reader = OpenNode(Access::ReadOnly);

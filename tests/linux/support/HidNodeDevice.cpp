@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -142,10 +144,15 @@ void HidNodeDevice::Write(fuse_req_t request, std::span<const std::uint8_t> repo
     }
     if (outcome.leaveAfter)
         Unplug();
-    if (outcome.written)
+    if (outcome.stalled) {
+        // As the kernel's own bound on a USB write ends it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::hid::WRITE_TIMEOUT_MS));
+        fuse_reply_err(request, ETIMEDOUT);
+    } else if (outcome.written) {
         fuse_reply_write(request, report.size());
-    else
+    } else {
         fuse_reply_err(request, EIO);
+    }
 }
 
 void HidNodeDevice::Poll(fuse_req_t request, const fuse_file_info* file, fuse_pollhandle* pollHandle)

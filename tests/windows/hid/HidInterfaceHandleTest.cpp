@@ -20,7 +20,6 @@ using platform::hid::ReadOutcome;
 using platform::hid::REPORT_BYTES;
 using platform::hid::ReportBuffer;
 using platform::hid::win32::HidInterfaceHandle;
-using platform::hid::win32::IoMode;
 using platform::sys::win32::UniqueHandle;
 
 namespace {
@@ -39,8 +38,8 @@ std::wstring PipeNameOfThisTest()
 
 class PipedHandle : public ::testing::Test {
 protected:
-    // The device's end (synchronous) and the handle on the other end, opened as `io` says.
-    void Connect(IoMode io)
+    // The device's end (synchronous) and the handle on the other end.
+    void Connect()
     {
         const std::wstring name = PipeNameOfThisTest();
         device = UniqueHandle(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
@@ -48,11 +47,11 @@ protected:
                                                  PIPE_BUFFER_BYTES, PIPE_BUFFER_BYTES, 0, nullptr));
         ASSERT_TRUE(device.IsValid()) << ::GetLastError();
         UniqueHandle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                        io == IoMode::Overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr));
+                                        FILE_FLAG_OVERLAPPED, nullptr));
         ASSERT_TRUE(file.IsValid()) << ::GetLastError();
         DWORD readMode = PIPE_READMODE_MESSAGE;
         ASSERT_TRUE(::SetNamedPipeHandleState(file.Get(), &readMode, nullptr, nullptr)) << ::GetLastError();
-        handle = std::make_unique<HidInterfaceHandle>(std::move(file), io);
+        handle = std::make_unique<HidInterfaceHandle>(std::move(file));
     }
 
     void DeviceSends(const std::vector<std::uint8_t>& report)
@@ -94,7 +93,7 @@ ReportBuffer Filled(std::uint8_t value)
 
 TEST_F(PipedHandle, ReadsAReportAsItCameReportIdFirst)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(DeviceSends(NumberedReport()));
     ReportBuffer report{};
     ASSERT_EQ(handle->Read(report, LONG_WAIT_MS), ReadOutcome::Report);
@@ -103,7 +102,7 @@ TEST_F(PipedHandle, ReadsAReportAsItCameReportIdFirst)
 
 TEST_F(PipedHandle, LeavesZerosAfterAShorterReport)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(DeviceSends({7, 8, 9}));
     ReportBuffer report = Filled(0xEE);
     ASSERT_EQ(handle->Read(report, LONG_WAIT_MS), ReadOutcome::Report);
@@ -116,7 +115,7 @@ TEST_F(PipedHandle, LeavesZerosAfterAShorterReport)
 
 TEST_F(PipedHandle, TimesOutWithoutTouchingTheBufferWhenNoReportComes)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ReportBuffer report = Filled(0xEE);
     EXPECT_EQ(handle->Read(report, SHORT_WAIT_MS), ReadOutcome::TimedOut);
     EXPECT_EQ(report, Filled(0xEE));
@@ -124,7 +123,7 @@ TEST_F(PipedHandle, TimesOutWithoutTouchingTheBufferWhenNoReportComes)
 
 TEST_F(PipedHandle, ReadsAReportThatComesAfterATimedOutRead)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ReportBuffer report{};
     ASSERT_EQ(handle->Read(report, SHORT_WAIT_MS), ReadOutcome::TimedOut);
     ASSERT_NO_FATAL_FAILURE(DeviceSends(NumberedReport()));
@@ -134,7 +133,7 @@ TEST_F(PipedHandle, ReadsAReportThatComesAfterATimedOutRead)
 
 TEST_F(PipedHandle, ReadsReportsOneAtATimeInTheOrderTheyCame)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(DeviceSends({0, 1}));
     ASSERT_NO_FATAL_FAILURE(DeviceSends({0, 2}));
     ReportBuffer first{};
@@ -147,7 +146,7 @@ TEST_F(PipedHandle, ReadsReportsOneAtATimeInTheOrderTheyCame)
 
 TEST_F(PipedHandle, FailsToReadOnceTheDeviceIsGone)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     device.Reset();
     ReportBuffer report = Filled(0xEE);
     EXPECT_EQ(handle->Read(report, LONG_WAIT_MS), ReadOutcome::Failed);
@@ -156,7 +155,7 @@ TEST_F(PipedHandle, FailsToReadOnceTheDeviceIsGone)
 
 TEST_F(PipedHandle, AWaitingReadFailsWhenTheDeviceGoes)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     // Whether the device goes before or while the read waits, the read fails.
     std::thread unplug([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -167,52 +166,44 @@ TEST_F(PipedHandle, AWaitingReadFailsWhenTheDeviceGoes)
     unplug.join();
 }
 
-TEST_F(PipedHandle, DoesNotReadThroughASynchronousHandle)
+TEST_F(PipedHandle, WritesOneWholeReport)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Synchronous));
-    ASSERT_NO_FATAL_FAILURE(DeviceSends(NumberedReport()));
-    ReportBuffer report{};
-    EXPECT_EQ(handle->Read(report, SHORT_WAIT_MS), ReadOutcome::Failed);
-}
-
-TEST_F(PipedHandle, WritesOneWholeReportThroughAnOverlappedHandle)
-{
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
-    ASSERT_TRUE(handle->Write(NumberedReport()));
-    EXPECT_EQ(DeviceReceives(), NumberedReport());
-}
-
-TEST_F(PipedHandle, WritesOneWholeReportThroughASynchronousHandle)
-{
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Synchronous));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(handle->Write(NumberedReport()));
     EXPECT_EQ(DeviceReceives(), NumberedReport());
 }
 
 TEST_F(PipedHandle, WritesReportsOfOtherLengthsAsGiven)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Synchronous));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const std::vector<std::uint8_t> report{5, 1, 2};
     ASSERT_TRUE(handle->Write(report));
     EXPECT_EQ(DeviceReceives(), report);
 }
 
-TEST_F(PipedHandle, FailsToWriteThroughAnOverlappedHandleOnceTheDeviceIsGone)
+TEST_F(PipedHandle, FailsToWriteOnceTheDeviceIsGone)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     device.Reset();
     EXPECT_FALSE(handle->Write(NumberedReport()));
 }
 
-TEST_F(PipedHandle, FailsToWriteThroughASynchronousHandleOnceTheDeviceIsGone)
+TEST_F(PipedHandle, AWriteTheDeviceDoesNotTakeFailsOnceItsBoundHasPassed)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Synchronous));
-    device.Reset();
-    EXPECT_FALSE(handle->Write(NumberedReport()));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    // The device never reads: once the pipe's buffer is full, a write waits
+    // for it as a HID write waits for a device that takes no more reports.
+    const std::size_t enoughToFillTheBuffer = 2 * PIPE_BUFFER_BYTES / REPORT_BYTES + 2;
+    std::size_t written = 0;
+    while (written < enoughToFillTheBuffer && handle->Write(NumberedReport()))
+        ++written;
+    EXPECT_LT(written, enoughToFillTheBuffer) << "every write was taken";
+    EXPECT_FALSE(handle->Write(NumberedReport())) << "a later write";
+    EXPECT_EQ(DeviceReceives(), NumberedReport()) << "what was taken before";
 }
 
 TEST_F(PipedHandle, HasNoIdsWhenItIsNoHidInterface)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect(IoMode::Overlapped));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_EQ(handle->Ids(), std::nullopt);
 }
