@@ -178,6 +178,12 @@ ReportRead GamepadChannel::Receive(std::span<std::uint8_t> destination)
     return ReportRead::Gone;
 }
 
+void GamepadChannel::DiscardInput()
+{
+    if (m_hRead)
+        m_hRead->DiscardInput();
+}
+
 std::vector<ChannelStatus> SurveyGamepads(HidBackend& backend)
 {
     std::vector<ChannelStatus> gamepads;

@@ -100,6 +100,10 @@ public:
     // data bytes (without the report ID) to `destination`, which is left
     // untouched unless a report came.
     ReportRead Receive(std::span<std::uint8_t> destination);
+    // Drops the input reports queued on the read handle: what came in since
+    // the last read (a late answer to an earlier request) is no answer to
+    // the next one.
+    void DiscardInput();
 
     // The reply buffer the protocol reads every answer into.
     ReportData& InReport() { return m_memory.inReport; }

@@ -76,6 +76,9 @@ public:
     bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
 
     void SetEraseAckTimeout(std::chrono::milliseconds timeout) { m_eraseAckTimeout = timeout; }
+    // Drops the reports that came in unread, as answers earlier requests
+    // gave up on: the next operation reads only what came after it.
+    void DiscardQueuedReports() { m_channel.DiscardInput(); }
 
     // Why the last command operation returned false; None after a success.
     ExchangeFault LastFault() const { return m_lastFault; }

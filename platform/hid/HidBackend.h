@@ -54,6 +54,17 @@ public:
     // Reads one input report, waiting at most timeoutMs. When this returns the
     // read is over whatever the outcome: the buffer is never written later.
     virtual ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) = 0;
+    // Drops the input reports queued for this handle: answers that came after
+    // their reader gave up would otherwise be read as answers to later
+    // requests. By default reads without waiting until nothing is queued (a
+    // device that never stops sending is left after a bounded number).
+    virtual void DiscardInput()
+    {
+        constexpr int MOST_DISCARDED = 1024; // far beyond any system's queue
+        ReportBuffer discarded{};
+        for (int count = 0; count < MOST_DISCARDED && Read(discarded, 0) == ReadOutcome::Report; ++count) {
+        }
+    }
 };
 
 struct OpenResult {

@@ -32,6 +32,12 @@ public:
         return outcome;
     }
 
+    void DiscardInput() override
+    {
+        m_inner->DiscardInput();
+        m_trace.Line(" in queue discarded");
+    }
+
 private:
     TracingHidBackend& m_trace;
     std::unique_ptr<HidHandle> m_inner;

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "FlashUpdateRun.h"
 #include "update/Crc16.h"
 #include "update/FlashUpdate.h"
+#include "update/GamepadModel.h"
 #include "update/SampleImage.h"
 
 namespace update {
@@ -367,6 +369,21 @@ TEST(FlashUpdate, TheGamepadGetsTheBytesCheckedWhateverHappensToTheFileDuringThe
         EXPECT_GT(asks, 400);
         ExpectFlashHoldsImage(*pad.gamepad, original);
     }
+}
+
+TEST(FlashUpdate, AnAnswerToTheProbeThatCameTooLateIsNotTakenForTheUpdatesFirstAnswer)
+{
+    // The probe gives up on its first question before the answer comes; the
+    // answer then waits in the queue until the update starts.
+    SimulatedGamepad pad("late=info@1,late-ms=40");
+    const ModelAnswers probe = QueryModelCode(pad.protocol, MODEL_QUERIES, ModelQueries::UntilAnswered);
+    ASSERT_TRUE(probe.accepted);
+    ASSERT_EQ(pad.gamepad->FramesReceived(CMD_DEVICE_INFO), 2u) << "the first answer was late";
+    std::this_thread::sleep_for(std::chrono::milliseconds(80)); // the late answer is queued by then
+
+    const Outcome run = RunUpdate(pad, Image(3 * 4096));
+    EXPECT_EQ(run.report.outcome, UpdateOutcome::Succeeded) << static_cast<int>(run.report.problem);
+    ExpectFlashHoldsImage(*pad.gamepad, run.file);
 }
 
 TEST(FlashUpdate, AnUnansweredSaveHeadThatWasCarriedOutStillSucceeds)

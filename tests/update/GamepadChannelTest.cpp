@@ -220,5 +220,21 @@ TEST(GamepadChannels, ReadingSaysReportTimeOutOrGone)
     EXPECT_EQ(unopened.Receive(destination), ReportRead::Gone) << "a channel never opened has no gamepad";
 }
 
+TEST(GamepadChannels, DiscardingInputDropsWhatIsQueuedAndNothingThatComesLater)
+{
+    ScriptedChannel channel;
+    channel.hid.SetReadTimeout(5);
+    std::array<std::uint8_t, 2> destination{};
+    channel.device->ScriptNextReplies({AnswerTo(CMD_DEVICE_INFO), AnswerTo(CMD_FLASH_LAYOUT)});
+    ASSERT_TRUE(channel.hid.Send(destination));
+    channel.hid.DiscardInput();
+    EXPECT_EQ(channel.hid.Receive(destination), ReportRead::TimedOut);
+
+    channel.device->ScriptNextReplies({AnswerTo(CMD_REGION_CRC)});
+    ASSERT_TRUE(channel.hid.Send(destination));
+    ASSERT_EQ(channel.hid.Receive(channel.hid.InReport()), ReportRead::Report);
+    EXPECT_TRUE(IsReplyTo(channel.hid.InReport(), CMD_REGION_CRC));
+}
+
 } // namespace
 } // namespace update

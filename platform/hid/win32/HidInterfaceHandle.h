@@ -25,6 +25,9 @@ public:
     // whatever its code, is Failed: a removed device fails with various codes
     // (Wine: access denied).
     ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) override;
+    // HidD_FlushQueue: the class driver drops this handle's queued reports;
+    // then reads what is left without waiting.
+    void DiscardInput() override;
 
 private:
     const sys::win32::UniqueHandle m_file;

@@ -109,6 +109,21 @@ TEST_F(HidrawOverFuse, AWriteTheDeviceDoesNotTakeFailsOnceItsBoundHasPassed)
     EXPECT_EQ(device->Written(), std::vector<Report>{OutputReport(1)});
 }
 
+TEST_F(HidrawOverFuse, DiscardingInputDropsTheReportsQueuedForThatHandleOnly)
+{
+    const auto writer = OpenNode(Access::WriteOnly);
+    const auto reader = OpenNode(Access::ReadOnly);
+    const auto other = OpenNode(Access::ReadOnly);
+    device->ScriptNextReplies({InputReportWith(1), InputReportWith(2)});
+    ASSERT_TRUE(writer->Write(OutputReport(1)));
+    ReportBuffer report{};
+    ASSERT_EQ(other->Read(report, PATIENT_MS), ReadOutcome::Report) << "both reports are queued by now";
+    reader->DiscardInput();
+    EXPECT_EQ(reader->Read(report, SHORT_MS), ReadOutcome::TimedOut);
+    ASSERT_EQ(other->Read(report, PATIENT_MS), ReadOutcome::Report);
+    EXPECT_EQ(report, InputReportWith(2));
+}
+
 TEST_F(HidrawOverFuse, AReadThatTimesOutLeavesTheBufferAlone)
 {
     const auto reader = OpenNode(Access::ReadOnly);

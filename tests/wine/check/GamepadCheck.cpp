@@ -9,6 +9,8 @@
 //   gamepad-check quiet-read   a read with no request pending times out and
 //                              leaves its destination as it was; the next
 //                              answer is still read whole
+//   gamepad-check discard      an answer left unread is gone once the queued
+//                              input is discarded; the next is still read
 //   gamepad-check dialog-button enabled|disabled SECONDS
 //                              waits until korvan-update's dialog shows its
 //                              USB_Update button so
@@ -50,6 +52,8 @@ constexpr std::chrono::seconds AWAIT_PATIENCE{20};
 constexpr std::chrono::milliseconds LIST_INTERVAL{50};
 constexpr int CHECK_QUERIES = 25; // 200 ms each at most
 constexpr std::uint8_t UNTOUCHED = 0xA5;
+// Far longer than an exchange through Wine's HID stack takes.
+constexpr std::chrono::milliseconds ANSWER_QUEUED{500};
 // An update of a few kilobytes through Wine's HID stack on a loaded machine.
 constexpr std::chrono::seconds UPDATE_PATIENCE{120};
 
@@ -119,6 +123,29 @@ int QuietRead()
     std::printf("the read %s; the destination is %s; the next request %s\n", outcome,
                 untouched ? "unchanged" : "changed", answered ? "is answered" : "is not answered");
     return result == update::ReportRead::TimedOut && untouched && answered ? 0 : 1;
+}
+
+int DiscardQueuedAnswer()
+{
+    Channel channel;
+    if (!channel.hid.Find().Ok() || !channel.hid.Open().Ok()) {
+        std::printf("no gamepad to open\n");
+        return 1;
+    }
+    if (!channel.protocol.SendFrame(nullptr, 0, 0, 0, update::CMD_DEVICE_INFO, 0)) {
+        std::printf("the request could not be written\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(ANSWER_QUEUED);
+    channel.hid.DiscardInput();
+    std::array<std::uint8_t, platform::hid::REPORT_BYTES - 1> destination{};
+    const update::ReportRead result = channel.hid.Receive(destination);
+    std::array<std::uint8_t, 2> model{};
+    const bool answered = channel.protocol.ReadDeviceInfo(model.data(), static_cast<std::uint32_t>(model.size()));
+    std::printf("after the discard the read %s; the next request %s\n",
+                result == update::ReportRead::TimedOut ? "timed out" : "brought something",
+                answered ? "is answered" : "is not answered");
+    return result == update::ReportRead::TimedOut && answered ? 0 : 1;
 }
 
 // korvan-update's dialog, known by its English title and its button; null
@@ -208,6 +235,8 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "await" && argc == 3)
         return Await(std::atoi(argv[2]));
+    if (command == "discard" && argc == 2)
+        return DiscardQueuedAnswer();
     if (command == "quiet-read" && argc == 2)
         return QuietRead();
     const std::string buttonState = argc > 2 ? argv[2] : "";
