@@ -159,6 +159,11 @@ void CUpdateDlg::OnDeviceChange(std::uint16_t eventType)
             const std::string title = LoadText(TEXT_WINDOW_TITLE);
             m_services.debugOutput.Write(title);
             m_window->Self().SetText(title);
+            // The gone gamepad's handles would stay open until the next probe.
+            if (m_workerRunning)
+                m_removalWhileWorking = true;
+            else
+                m_Hid.Close();
         }
         break;
     default:
@@ -177,6 +182,8 @@ void CUpdateDlg::OnArrival()
 void CUpdateDlg::OnWorkerEnded()
 {
     m_workerRunning = false;
+    if (std::exchange(m_removalWhileWorking, false))
+        m_Hid.Close();
     if (std::exchange(m_arrivalWhileWorking, false))
         OnArrival();
 }

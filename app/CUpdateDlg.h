@@ -71,6 +71,9 @@ private:
     // An arrival came while the worker ran; it is handled once the worker has
     // ended, so that a gamepad connected meanwhile is not missed.
     bool m_arrivalWhileWorking = false;
+    // The gamepad was removed while the worker ran: its handles are closed
+    // once the worker ends.
+    bool m_removalWhileWorking = false;
 };
 
 // Entry of the update worker thread.

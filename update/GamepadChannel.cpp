@@ -142,6 +142,12 @@ ChannelStatus GamepadChannel::Open()
     return {ChannelProblem::None, m_DevicePath, {}};
 }
 
+void GamepadChannel::Close()
+{
+    m_hWrite.reset();
+    m_hRead.reset();
+}
+
 bool GamepadChannel::Send(std::span<const std::uint8_t> data)
 {
     ReportBuffer& report = m_memory.outReport;

@@ -89,6 +89,8 @@ public:
     // Opens the gamepad of the last successful search: a write-only and a
     // read-only handle. Each new handle replaces (and closes) the earlier one.
     ChannelStatus Open();
+    // Closes the report handles; Open opens them again.
+    void Close();
     void SetReadTimeout(std::uint32_t milliseconds) { m_ReadTimeout = milliseconds; }
 
     // Sends the output buffer: report ID 0, then `data`, then whatever tail

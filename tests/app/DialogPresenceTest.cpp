@@ -116,9 +116,11 @@ TEST(DialogPresence, PluggingAndUnpluggingMoveTheButton)
     rig.SettleEvents();
     EXPECT_TRUE(rig.Button().IsWindowEnabled());
 
+    EXPECT_EQ(rig.backend.LiveHandleCount(), 2) << "the probe's write and read handles";
     rig.backend.Unplug(emulator::DEFAULT_GAMEPAD_PATH);
     rig.SettleEvents();
     EXPECT_FALSE(rig.Button().IsWindowEnabled());
+    EXPECT_EQ(rig.backend.LiveHandleCount(), 0) << "the gone gamepad's handles are closed";
     const auto lines = rig.debugOutput.Lines();
     EXPECT_EQ(lines.back(), TITLE) << "the removal line, without a line end";
 

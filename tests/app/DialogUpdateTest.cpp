@@ -242,6 +242,17 @@ TEST_F(DialogUpdate, AnArrivalWhileAFailingUpdateRunsClearsTheFailureOnceTheWork
     EXPECT_TRUE(rig.Button().IsWindowEnabled()) << "the gamepad is there and answers";
 }
 
+TEST_F(DialogUpdate, AGamepadLostDuringAnUpdateHasItsHandlesClosedOnceTheWorkerHasEnded)
+{
+    StartWithGamepad("unplug=write@3");
+    TempFile image(Image(4 * 4096));
+    PressWith(image.Path().string());
+    ASSERT_TRUE(rig.WaitForWorker());
+    rig.SettleEvents();
+    EXPECT_FALSE(rig.Button().IsWindowEnabled());
+    EXPECT_EQ(rig.backend.LiveHandleCount(), 0);
+}
+
 TEST_F(DialogUpdate, AWorkerStartedWhileTheFlagIsSetDoesNothing)
 {
     StartWithGamepad();

@@ -74,6 +74,7 @@ public:
     {
         std::lock_guard lock(m_backend.m_mutex);
         --m_device->liveHandles;
+        --m_backend.m_liveHandles;
     }
 
     std::optional<DeviceIds> Ids() override
@@ -232,6 +233,12 @@ int EmulatedHidBackend::LiveHandleCount(const std::string& path) const
     return device ? device->liveHandles : 0;
 }
 
+int EmulatedHidBackend::LiveHandleCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_liveHandles;
+}
+
 void EmulatedHidBackend::RemoveLocked(const std::string& path)
 {
     const auto device = FindLocked(path);
@@ -356,6 +363,7 @@ OpenResult EmulatedHidBackend::Open(const std::string& path, Access access)
     }
     ++device->openCount;
     ++device->liveHandles;
+    ++m_liveHandles;
     return {std::make_unique<Handle>(*this, device, std::move(queue), access), OpenError::None, {}};
 }
 

@@ -50,6 +50,8 @@ public:
     // handles are still open (0 for a path not present).
     int OpenCount(const std::string& path) const;
     int LiveHandleCount(const std::string& path) const;
+    // How many handles are open now, to any interface, plugged or not.
+    int LiveHandleCount() const;
     // Returns once every event and self-unplug due by now has happened. An
     // arrival waiting for its condition is not due before it is seen to hold.
     void WaitForDeliveries();
@@ -84,6 +86,7 @@ private:
     std::chrono::steady_clock::time_point m_nextPoll;
     bool m_delivering = false;
     bool m_stopping = false;
+    int m_liveHandles = 0;
     std::thread m_deliveryThread;
 };
 
