@@ -140,7 +140,8 @@ FoundGamepad SelectGamepadAt(update::GamepadChannel& hid, const std::string& pat
     case update::ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(path));
     case update::ChannelProblem::NotTheGamepad:
-        return Failure(ExitStatus::NoGamepad, path + " is not the gamepad in update mode.");
+        return Failure(ExitStatus::NoGamepad, path + " is not the gamepad in update mode" +
+                                                  (status.mismatch.empty() ? "" : ": " + status.mismatch) + ".");
     case update::ChannelProblem::Other:
         return Failure(ExitStatus::NoGamepad, CannotOpenMessage(status));
     case update::ChannelProblem::NotFound:

@@ -11,7 +11,9 @@ using platform::hid::InterfaceInfo;
 using platform::hid::OpenError;
 using platform::hid::OpenResult;
 using platform::hid::ReadOutcome;
+using platform::hid::REPORT_BYTES;
 using platform::hid::ReportBuffer;
+using platform::hid::ReportLengths;
 
 namespace {
 
@@ -29,6 +31,19 @@ ChannelStatus Refused(const std::string& path, const OpenResult& opened)
     return {ChannelProblem::NotFound, path, opened.systemReason};
 }
 
+// Why an interface with the gamepad's IDs is not the one that carries its
+// reports (a gamepad may show several collections, each an interface of its
+// own); empty when it may be. One whose system does not tell the lengths
+// may be.
+std::string ReportLengthsRefusal(HidHandle& handle)
+{
+    const std::optional<ReportLengths> lengths = handle.Lengths();
+    if (!lengths || (lengths->input == REPORT_BYTES && lengths->output == REPORT_BYTES))
+        return {};
+    return "its reports are " + std::to_string(lengths->input) + " bytes in and " + std::to_string(lengths->output) +
+           " out, not " + std::to_string(REPORT_BYTES);
+}
+
 // Opens `path` read-write; when it is the gamepad, `probe` keeps the handle.
 ChannelStatus Probe(HidBackend& backend, const std::string& path, std::unique_ptr<HidHandle>& probe)
 {
@@ -37,6 +52,8 @@ ChannelStatus Probe(HidBackend& backend, const std::string& path, std::unique_pt
         return Refused(path, opened);
     if (!IsTargetDevice(opened.handle->Ids()))
         return {ChannelProblem::NotTheGamepad, path, {}};
+    if (std::string refusal = ReportLengthsRefusal(*opened.handle); !refusal.empty())
+        return {ChannelProblem::NotTheGamepad, path, {}, std::move(refusal)};
     probe = std::move(opened.handle);
     return {ChannelProblem::None, path, {}};
 }
@@ -107,6 +124,8 @@ ChannelStatus GamepadChannel::Find(std::unique_ptr<HidHandle>& probe)
             Remember(candidate.path);
             return status;
         }
+        if (!status.mismatch.empty())
+            m_debugOutput.Write("skipped " + candidate.path + ": " + status.mismatch + "\n");
         if (IsInTheWay(candidate, status) && Weight(status.problem) > Weight(failure.problem))
             failure = std::move(status);
     }

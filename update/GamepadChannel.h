@@ -40,15 +40,16 @@ enum class ChannelProblem {
     None,
     NotFound,      // no gamepad is there (or the device there is gone)
     NoPermission,  // the gamepad is there, but the system does not let us open it
-    NotTheGamepad, // the interface at the path carries other IDs
+    NotTheGamepad, // the interface at the path carries other IDs, or other reports
     Other,         // the system refused for another reason; see systemReason
 };
 
 // What finding, selecting or opening the gamepad came to.
 struct ChannelStatus {
     ChannelProblem problem = ChannelProblem::None;
-    std::string path;         // the gamepad's, or the interface the problem is about; empty when none
-    std::string systemReason; // the system's own words for the refusal, when it gave any
+    std::string path;          // the gamepad's, or the interface the problem is about; empty when none
+    std::string systemReason;  // the system's own words for the refusal, when it gave any
+    std::string mismatch = {}; // NotTheGamepad for an interface with its IDs: how it differs
 
     bool Ok() const { return problem == ChannelProblem::None; }
 };

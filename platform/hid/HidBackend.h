@@ -41,12 +41,23 @@ enum class ReadOutcome {
 
 enum class OpenError { None, NotFound, PermissionDenied, Other };
 
+// The longest input and output report an interface carries, in bytes as
+// they travel: the report ID byte (0 for unnumbered reports) included.
+struct ReportLengths {
+    std::uint32_t input = 0;
+    std::uint32_t output = 0;
+    friend bool operator==(const ReportLengths&, const ReportLengths&) = default;
+};
+
 // One open HID interface. Closing it is destroying it.
 class HidHandle {
 public:
     virtual ~HidHandle() = default;
     // Vendor and product ID as the open interface reports them.
     virtual std::optional<DeviceIds> Ids() = 0;
+    // The lengths of the interface's reports, as its report descriptor gives
+    // them; nothing when the system does not tell.
+    virtual std::optional<ReportLengths> Lengths() { return std::nullopt; }
     // Writes one output report, report ID first; returns once it is written,
     // or false once it has failed or WRITE_TIMEOUT_MS passed without the
     // device taking it (the write is then given up).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Recorders.h"
 #include "ScriptedChannel.h"
 
 namespace update {
@@ -218,6 +219,30 @@ TEST(GamepadChannels, ReadingSaysReportTimeOutOrGone)
     platform::sys::SilentDebugOutput debugOutput;
     GamepadChannel unopened(empty, debugOutput);
     EXPECT_EQ(unopened.Receive(destination), ReportRead::Gone) << "a channel never opened has no gamepad";
+}
+
+TEST(GamepadChannels, OfInterfacesWithTheGamepadsIdsTheSearchTakesTheOneWhoseReportsAreTheProtocols)
+{
+    // A gamepad that shows a consumer-control collection before the one the
+    // updater speaks to, each as an interface of its own.
+    EmulatedHidBackend backend;
+    const platform::hid::DeviceIds ids{TARGET_VENDOR_ID, TARGET_PRODUCT_ID};
+    backend.Plug({"test/col01", ids, true, true, nullptr, platform::hid::ReportLengths{3, 0}});
+    backend.Plug({"test/col02", ids, true, true, nullptr, platform::hid::ReportLengths{65, 65}});
+    RecordingDebugOutput debugOutput;
+    GamepadChannel hid(backend, debugOutput);
+
+    const ChannelStatus found = hid.Find();
+    EXPECT_TRUE(found.Ok());
+    EXPECT_EQ(found.path, "test/col02");
+    const auto lines = debugOutput.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "skipped test/col01: its reports are 3 bytes in and 0 out, not 65\n"),
+              lines.end());
+
+    const ChannelStatus selected = hid.Select("test/col01");
+    EXPECT_EQ(selected.problem, ChannelProblem::NotTheGamepad);
+    EXPECT_EQ(selected.mismatch, "its reports are 3 bytes in and 0 out, not 65");
 }
 
 TEST(GamepadChannels, DiscardingInputDropsWhatIsQueuedAndNothingThatComesLater)

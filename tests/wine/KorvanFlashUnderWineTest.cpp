@@ -203,6 +203,16 @@ TEST_F(KorvanFlashUnderWine, AReadThatTimesOutLeavesTheDestinationUntouched)
     EXPECT_EQ(run.out, "the read timed out; the destination is unchanged; the next request is answered\n");
 }
 
+TEST_F(KorvanFlashUnderWine, TheGamepadsInterfaceTellsItsReportLengthsFromItsDescriptor)
+{
+    PlugAndAwait("");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ProgramRun run = rig->Wine().Run(GamepadCheckProgram(), {"lengths"});
+    EXPECT_EQ(run.status, 0) << run.failure << run.out << run.err;
+    EXPECT_EQ(run.out, "input reports of 65 bytes, output reports of 65 bytes\n");
+}
+
 TEST_F(KorvanFlashUnderWine, AnAnswerLeftUnreadIsGoneOnceTheQueuedInputIsDiscarded)
 {
     PlugAndAwait("");

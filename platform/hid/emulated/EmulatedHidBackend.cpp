@@ -85,6 +85,8 @@ public:
         return m_device->info.ids;
     }
 
+    std::optional<ReportLengths> Lengths() override { return m_device->info.lengths; }
+
     bool Write(std::span<const std::uint8_t> report) override
     {
         const auto start = Clock::now();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +24,10 @@ namespace platform::hid::emulated {
 struct VirtualInterface {
     std::string path;
     DeviceIds ids;
-    bool allowRead = true;              // opens asking to read fail with PermissionDenied otherwise
-    bool allowWrite = true;             // opens asking to write fail with PermissionDenied otherwise
-    std::shared_ptr<DeviceModel> model; // null: writes are taken and nothing ever answers
+    bool allowRead = true;                     // opens asking to read fail with PermissionDenied otherwise
+    bool allowWrite = true;                    // opens asking to write fail with PermissionDenied otherwise
+    std::shared_ptr<DeviceModel> model;        // null: writes are taken and nothing ever answers
+    std::optional<ReportLengths> lengths = {}; // what its report descriptor says; nothing: the system does not tell
 };
 
 class EmulatedHidBackend final : public HidBackend {

@@ -48,9 +48,29 @@ Readiness WaitForInput(int fd, Clock::time_point deadline)
     }
 }
 
+// The node's report descriptor, as the kernel keeps it from the device.
+std::optional<ReportLayout> ReadReportLayout(int fd)
+{
+    int size = 0;
+    if (::ioctl(fd, HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 || size > HID_MAX_DESCRIPTOR_SIZE)
+        return std::nullopt;
+    hidraw_report_descriptor descriptor{};
+    descriptor.size = static_cast<__u32>(size);
+    if (::ioctl(fd, HIDIOCGRDESC, &descriptor) < 0)
+        return std::nullopt;
+    return ParseReportDescriptor(std::span<const std::uint8_t>(descriptor.value, descriptor.size));
+}
+
 } // namespace
 
-HidrawHandle::HidrawHandle(UniqueFd fd) : m_fd(std::move(fd)) {}
+HidrawHandle::HidrawHandle(UniqueFd fd) : m_fd(std::move(fd)), m_layout(ReadReportLayout(m_fd.Get())) {}
+
+std::optional<ReportLengths> HidrawHandle::Lengths()
+{
+    if (!m_layout)
+        return std::nullopt;
+    return m_layout->lengths;
+}
 
 std::optional<DeviceIds> HidrawHandle::Ids()
 {
@@ -86,7 +106,8 @@ ReadOutcome HidrawHandle::Read(ReportBuffer& report, std::uint32_t timeoutMs)
         std::array<std::uint8_t, REPORT_BYTES> received{};
         const ssize_t count = ::read(m_fd.Get(), received.data(), received.size());
         if (count > 0) {
-            report = ReportFromHidrawRead(std::span(received).first(static_cast<std::size_t>(count)));
+            const auto numbered = m_layout ? std::optional<bool>(m_layout->numbered) : std::nullopt;
+            report = ReportFromHidrawRead(std::span(received).first(static_cast<std::size_t>(count)), numbered);
             return ReadOutcome::Report;
         }
         // EAGAIN (read-only handles do not block): another reader of this

@@ -3,12 +3,13 @@
 //
 // hidraw passes a report on as the device sent it: with its report ID byte
 // first when the device numbers its reports, without one when it does not.
-// Reads ask for REPORT_BYTES, so the length tells the two apart for this
-// gamepad, whose input report carries 64 data bytes: a full REPORT_BYTES read
-// is a numbered report, taken as it is; a shorter read is the data of an
-// unnumbered report, which gets report ID 0 in front.
+// The device's report descriptor says which; unnumbered reports get report
+// ID 0 in front. Where the descriptor could not be had, the length tells the
+// two apart for this gamepad, whose input report carries 64 data bytes
+// (reads ask for REPORT_BYTES): a full read is a numbered report.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/hid/HidBackend.h"
@@ -16,6 +17,7 @@
 namespace platform::hid::hidraw {
 
 // `received` holds 1 to REPORT_BYTES bytes; what it does not fill stays 0.
-ReportBuffer ReportFromHidrawRead(std::span<const std::uint8_t> received);
+// `numbered` is what the descriptor says, when known.
+ReportBuffer ReportFromHidrawRead(std::span<const std::uint8_t> received, std::optional<bool> numbered);
 
 } // namespace platform::hid::hidraw

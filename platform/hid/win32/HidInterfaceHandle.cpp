@@ -1,5 +1,8 @@
 #include "platform/hid/win32/HidInterfaceHandle.h"
 
+#include <memory>
+#include <type_traits>
+
 #include "platform/hid/win32/HidApi.h"
 #include "platform/hid/win32/OverlappedIo.h"
 
@@ -14,6 +17,19 @@ std::optional<DeviceIds> HidInterfaceHandle::Ids()
     if (!::HidD_GetAttributes(m_file.Get(), &attributes))
         return std::nullopt;
     return DeviceIds{attributes.VendorID, attributes.ProductID};
+}
+
+std::optional<ReportLengths> HidInterfaceHandle::Lengths()
+{
+    PHIDP_PREPARSED_DATA parsed = nullptr;
+    if (!::HidD_GetPreparsedData(m_file.Get(), &parsed))
+        return std::nullopt;
+    const std::unique_ptr<std::remove_pointer_t<PHIDP_PREPARSED_DATA>, decltype(&::HidD_FreePreparsedData)> owned(
+        parsed, &::HidD_FreePreparsedData);
+    HIDP_CAPS caps{};
+    if (::HidP_GetCaps(parsed, &caps) != HIDP_STATUS_SUCCESS)
+        return std::nullopt;
+    return ReportLengths{caps.InputReportByteLength, caps.OutputReportByteLength};
 }
 
 bool HidInterfaceHandle::Write(std::span<const std::uint8_t> report)

@@ -15,6 +15,9 @@ public:
 
     // HidD_GetAttributes; null when the interface does not answer it.
     std::optional<DeviceIds> Ids() override;
+    // HidP_GetCaps over the interface's preparsed data; nothing for a handle
+    // that is no HID interface.
+    std::optional<ReportLengths> Lengths() override;
     // One WriteFile of the report as given, report ID first; the HID class
     // driver takes only writes of the output report's length. True when all
     // of it was written within WRITE_TIMEOUT_MS; a write still waiting then

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -16,61 +17,13 @@
 #include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
+#include "platform/hid/ReportDescriptor.h"
+#include "platform/hid/linux/LinuxHidBackend.h"
 #include "update/GamepadChannel.h"
 
 namespace {
 
 using platform::hid::hidraw::UniqueFd;
-
-// What a report descriptor declares, as far as a HID stack building a device
-// from it cares here.
-struct DeclaredReports {
-    std::uint32_t usagePage = 0; // of the first collection
-    std::uint32_t inputBits = 0;
-    std::uint32_t outputBits = 0;
-    bool numbered = false; // a Report ID item is present
-};
-
-// Walks the short items of a descriptor, keeping the global report size and
-// count that each Input and Output item uses.
-DeclaredReports ReadDeclaredReports(const std::vector<std::uint8_t>& descriptor)
-{
-    DeclaredReports declared;
-    std::uint32_t reportSize = 0;
-    std::uint32_t reportCount = 0;
-    for (std::size_t at = 0; at < descriptor.size();) {
-        const std::uint8_t prefix = descriptor[at];
-        const std::size_t dataBytes = (prefix & 3) == 3 ? 4 : prefix & 3;
-        std::uint32_t data = 0;
-        for (std::size_t i = 0; i < dataBytes && at + 1 + i < descriptor.size(); ++i)
-            data |= static_cast<std::uint32_t>(descriptor[at + 1 + i]) << (8 * i);
-        switch (prefix & 0xFC) {
-        case 0x04: // Usage Page
-            if (declared.usagePage == 0)
-                declared.usagePage = data;
-            break;
-        case 0x74:
-            reportSize = data;
-            break;
-        case 0x94:
-            reportCount = data;
-            break;
-        case 0x84:
-            declared.numbered = true;
-            break;
-        case 0x80:
-            declared.inputBits += reportSize * reportCount;
-            break;
-        case 0x90:
-            declared.outputBits += reportSize * reportCount;
-            break;
-        default:
-            break;
-        }
-        at += 1 + dataBytes;
-    }
-    return declared;
-}
 
 // The ioctls a HID stack asks a hidraw node before it makes a device of it
 // (Wine's winebus.sys among them).
@@ -112,11 +65,21 @@ TEST_F(HidNodeDescriptor, TheNodeHandsOverTheGamepadsReportDescriptor)
 
 TEST_F(HidNodeDescriptor, TheDescriptorDeclaresOneUnnumbered64ByteReportEachWayOnAVendorPage)
 {
-    const DeclaredReports declared = ReadDeclaredReports(AskDescriptor());
-    EXPECT_GE(declared.usagePage, 0xFF00u);
-    EXPECT_EQ(declared.inputBits, 64u * 8);
-    EXPECT_EQ(declared.outputBits, 64u * 8);
-    EXPECT_FALSE(declared.numbered);
+    const std::vector<std::uint8_t> descriptor = AskDescriptor();
+    const std::vector<std::uint8_t> vendorUsagePage{0x06, 0x00, 0xFF};
+    EXPECT_TRUE(std::equal(vendorUsagePage.begin(), vendorUsagePage.end(), descriptor.begin()));
+    const auto layout = platform::hid::ParseReportDescriptor(descriptor);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->lengths, (platform::hid::ReportLengths{65, 65}));
+    EXPECT_FALSE(layout->numbered);
+}
+
+TEST_F(HidNodeDescriptor, AHidrawHandleTellsTheReportLengthsOfTheNodesDescriptor)
+{
+    platform::hid::hidraw::LinuxHidBackend backend;
+    const platform::hid::OpenResult opened = backend.Open(node->Path(), platform::hid::Access::ReadWrite);
+    ASSERT_TRUE(opened.handle);
+    EXPECT_EQ(opened.handle->Lengths(), (platform::hid::ReportLengths{65, 65}));
 }
 
 TEST_F(HidNodeDescriptor, TheNodeTellsItsNameCutToTheBuffer)

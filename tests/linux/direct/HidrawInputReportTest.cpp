@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "platform/hid/linux/HidrawInputReport.h"
@@ -18,15 +19,19 @@ std::vector<std::uint8_t> Received(std::size_t count)
 
 struct ReadCase {
     const char* name;
+    std::optional<bool> numbered; // what the descriptor says
     std::size_t received;
     std::uint8_t reportId; // byte 0 of the result
     std::size_t dataFrom;  // where the received bytes start in the result
 };
 
 const ReadCase READ_CASES[] = {
-    {"unnumbered report of 64 data bytes", REPORT_BYTES - 1, 0, 1},
-    {"short unnumbered report", 10, 0, 1},
-    {"numbered report: ID and 64 data bytes", REPORT_BYTES, 1, 0},
+    {"unnumbered report of 64 data bytes", false, REPORT_BYTES - 1, 0, 1},
+    {"short unnumbered report", false, 10, 0, 1},
+    {"numbered report: ID and 64 data bytes", true, REPORT_BYTES, 1, 0},
+    {"short numbered report", true, 10, 1, 0},
+    {"without a descriptor, a read of 64 bytes is unnumbered", std::nullopt, REPORT_BYTES - 1, 0, 1},
+    {"without a descriptor, a full read is numbered", std::nullopt, REPORT_BYTES, 1, 0},
 };
 
 TEST(HidrawInputReport, UnnumberedReportsGetReportIdZeroNumberedOnesStayAsRead)
@@ -34,7 +39,7 @@ TEST(HidrawInputReport, UnnumberedReportsGetReportIdZeroNumberedOnesStayAsRead)
     for (const ReadCase& c : READ_CASES) {
         SCOPED_TRACE(c.name);
         const auto received = Received(c.received);
-        const ReportBuffer report = ReportFromHidrawRead(received);
+        const ReportBuffer report = ReportFromHidrawRead(received, c.numbered);
         EXPECT_EQ(report[0], c.reportId);
         for (std::size_t i = 0; i < report.size(); ++i) {
             const bool carried = i >= c.dataFrom && i < c.dataFrom + c.received;

@@ -9,6 +9,7 @@
 //   gamepad-check quiet-read   a read with no request pending times out and
 //                              leaves its destination as it was; the next
 //                              answer is still read whole
+//   gamepad-check lengths      the report lengths the gamepad's interface tells
 //   gamepad-check discard      an answer left unread is gone once the queued
 //                              input is discarded; the next is still read
 //   gamepad-check dialog-button enabled|disabled SECONDS
@@ -125,6 +126,23 @@ int QuietRead()
     return result == update::ReportRead::TimedOut && untouched && answered ? 0 : 1;
 }
 
+int PrintReportLengths()
+{
+    Channel channel;
+    std::unique_ptr<platform::hid::HidHandle> probe;
+    if (!channel.hid.Find(probe).Ok()) {
+        std::printf("no gamepad found\n");
+        return 1;
+    }
+    const auto lengths = probe->Lengths();
+    if (!lengths) {
+        std::printf("the interface does not tell its report lengths\n");
+        return 1;
+    }
+    std::printf("input reports of %u bytes, output reports of %u bytes\n", lengths->input, lengths->output);
+    return 0;
+}
+
 int DiscardQueuedAnswer()
 {
     Channel channel;
@@ -235,6 +253,8 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "await" && argc == 3)
         return Await(std::atoi(argv[2]));
+    if (command == "lengths" && argc == 2)
+        return PrintReportLengths();
     if (command == "discard" && argc == 2)
         return DiscardQueuedAnswer();
     if (command == "quiet-read" && argc == 2)
