@@ -2,6 +2,12 @@
 # Builds the Windows programs and packs them with a short guide into
 # build/windows/korvan-update-VERSION-windows-x64.zip: two programs that run
 # as they are, without installer or driver.
+#
+# With KORVAN_SIGN_CERT and KORVAN_SIGN_KEY (a code-signing certificate and
+# its key) the programs are signed with Authenticode first; without them they
+# are packed unsigned. KORVAN_SIGN_PASSWORD_FILE and KORVAN_SIGN_TIMESTAMP
+# (a time-stamp server's URL; none by default, so signing works offline) are
+# described in scripts/sign-windows.sh, which signs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +24,8 @@ mkdir -p "$stage"
 for program in korvan-update korvan-flash; do
     x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
 done
+# Signed last: a signature covers the file as it ships.
+bash scripts/sign-windows.sh "$stage/korvan-update.exe" "$stage/korvan-flash.exe"
 # Line ends for Notepad.
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
 (cd "$build/package" && cmake -E tar cf "../$name.zip" --format=zip "$name")

@@ -35,6 +35,10 @@ packages=(
     fonts-wine
     imagemagick
     zip
+    # Authenticode signatures of the Windows programs, and the throwaway
+    # certificates their test signs with.
+    osslsigncode
+    openssl
     locales
     # The fuzz targets: clang and its libFuzzer runtime.
     clang

@@ -61,6 +61,23 @@ non-ascii-path)
     run 0 update '固件\测试.dat' --simulate
     says out "Updated successfully."
     ;;
+long-path)
+    # An image in a folder whose full path is over 260 characters, by its full
+    # path. Windows lets such a path through only to a long-path-aware
+    # program (the manifest) on a system that allows them; Wine opens it for
+    # any program, so here the case shows the path reaches the file intact.
+    deep=$(printf 'a-folder-deep-down-where-images-are-kept-%s/' 1 2 3 4 5)
+    mkdir -p "$deep"
+    # winepath cuts its answers at 260 characters: it converts only the start.
+    image="$(winepath -w "$PWD")\\${deep//\//\\}fw.dat"
+    [ ${#image} -gt 260 ] || fail "the image's path is only ${#image} characters long"
+    run 0 sample "$image" --size 16K
+    [ -s "$deep/fw.dat" ] || fail "the sample did not land in $deep"
+    run 0 info "$image"
+    says out "Verdict:     accepted by this updater"
+    run 0 update "$image" --simulate
+    says out "Updated successfully."
+    ;;
 interrupted)
     # Wine turns a SIGINT of the program's process into the console's Ctrl-C
     # event; a second one must not end the program either.
