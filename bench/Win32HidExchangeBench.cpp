@@ -1,5 +1,5 @@
 // Host cost of one exchange through the system's HID backend (the Win32 one
-// in the Windows build), with the first gamepad found. A plain timing loop:
+// in the Windows build), with the first gamepad found, and of one search. A plain timing loop:
 // Google Benchmark is not built for Windows here. bench_wine_hid_exchange
 // runs it under Wine beside the Linux backend on the same gamepad.
 //
@@ -28,5 +28,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s\n", TimingLine(*timing).c_str());
+    // The dialog searches twice when the gamepad arrives, beside the probe's
+    // ten exchanges on its thread.
+    constexpr int SEARCHES = 50;
+    if (const auto searchUs = MedianSearchUs(hid, SEARCHES))
+        std::printf("%d searches for the gamepad: median %.1f us\n", SEARCHES, *searchUs);
     return 0;
 }

@@ -91,5 +91,11 @@ int main(int argc, char** argv)
     std::printf("Win32 backend under Wine (test bed):     %s\n", TimingLine(*win32).c_str());
     PrintRatio("Win32 under Wine / hidraw on the FUSE node:", *win32, *hidraw);
     PrintRatio("Win32 under Wine / hidraw on the test bed: ", *win32, *hidrawOnTestbed);
+    if (const std::size_t searches = windowsRun.out.find("searches"); searches != std::string::npos) {
+        const std::size_t lineStart = windowsRun.out.rfind('\n', searches);
+        const std::size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
+        std::printf("Win32 backend under Wine: %s\n",
+                    windowsRun.out.substr(start, windowsRun.out.find('\n', searches) - start).c_str());
+    }
     return 0;
 }

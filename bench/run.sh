@@ -12,6 +12,10 @@ echo "== host cost of a whole update, per chunk (emulated gamepad, zero device t
 "$build/bench/bench_update_host_cost"
 echo "== one search for the gamepad, listed behind other HID interfaces (emulated)"
 "$build/bench/bench_gamepad_search"
+if [ -x "$build/bench/bench_dialog_arrival" ]; then
+    echo "== the dialog's thread busy when the gamepad arrives (emulated, USB full-speed model, behind other interfaces)"
+    "$build/bench/bench_dialog_arrival"
+fi
 echo "== updates against the USB full-speed model"
 "$build/bench/bench_update_wire"
 echo "== four gamepads updated at once against one (korvan-flash update --all, USB full-speed model)"

@@ -42,6 +42,21 @@ std::optional<ExchangeTiming> TimeExchanges(update::GamepadChannel& hid, int exc
     return timing;
 }
 
+std::optional<double> MedianSearchUs(update::GamepadChannel& hid, int searches)
+{
+    std::vector<double> costsUs;
+    for (int i = 0; i < searches; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!hid.Find().Ok())
+            return std::nullopt;
+        costsUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (costsUs.empty())
+        return std::nullopt;
+    std::nth_element(costsUs.begin(), costsUs.begin() + searches / 2, costsUs.end());
+    return costsUs[static_cast<std::size_t>(searches / 2)];
+}
+
 std::string TimingLine(const ExchangeTiming& timing)
 {
     char line[128];

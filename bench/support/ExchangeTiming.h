@@ -20,6 +20,10 @@ struct ExchangeTiming {
 // Nothing when the gamepad does not open or an exchange fails.
 std::optional<ExchangeTiming> TimeExchanges(update::GamepadChannel& hid, int exchanges);
 
+// The median cost of one search for the gamepad (Find), of `searches`, in
+// microseconds; nothing when a search does not find it.
+std::optional<double> MedianSearchUs(update::GamepadChannel& hid, int searches);
+
 // "N exchanges: median X us, mean Y us"
 std::string TimingLine(const ExchangeTiming& timing);
 // The figures of a TimingLine within `text`, if there is one.
