@@ -115,9 +115,6 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     m_observer.OnStep(UpdateStep::Layout);
     if (ShouldStop())
         return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::Layout);
-    // The channel may have been open for hours, since the gamepad's presence
-    // was checked: an answer that came too late then still waits to be read.
-    m_protocol.DiscardQueuedReports();
     std::array<std::uint8_t, FlashLayout::BYTES> layoutBytes{};
     const bool answered = m_protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layoutBytes.data(),
                                                    FlashLayout::BYTES, LAYOUT_WAIT_MS);

@@ -203,10 +203,9 @@ ReportRead GamepadChannel::Receive(std::span<std::uint8_t> destination)
     return ReportRead::Gone;
 }
 
-void GamepadChannel::DiscardInput()
+std::size_t GamepadChannel::DiscardInput()
 {
-    if (m_hRead)
-        m_hRead->DiscardInput();
+    return m_hRead ? m_hRead->DiscardInput() : 0;
 }
 
 std::vector<ChannelStatus> SurveyGamepads(HidBackend& backend)

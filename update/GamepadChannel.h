@@ -105,8 +105,8 @@ public:
     ReportRead Receive(std::span<std::uint8_t> destination);
     // Drops the input reports queued on the read handle: what came in since
     // the last read (a late answer to an earlier request) is no answer to
-    // the next one.
-    void DiscardInput();
+    // the next one. How many the system told it dropped.
+    std::size_t DiscardInput();
 
     // The reply buffer the protocol reads every answer into.
     ReportData& InReport() { return m_memory.inReport; }

@@ -62,6 +62,11 @@ void UpdateProtocol::BeginOperation()
     m_lastReplyType = 0;
 }
 
+void UpdateProtocol::DiscardUnreadReports()
+{
+    m_channel.DiscardInput();
+}
+
 bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
 {
     const ReportRead result = ReadIntoInReport();
@@ -100,6 +105,7 @@ bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* dat
                                    std::uint32_t outLength, std::uint32_t waitMs)
 {
     BeginOperation();
+    DiscardUnreadReports();
     SendFrame(data, length, address, size, command, 0);
     m_sleep(std::chrono::milliseconds(waitMs));
     if (!ReceiveReplyTo(command))
@@ -140,6 +146,7 @@ bool UpdateProtocol::EndUpdate()
 {
     BeginOperation();
     m_sleep(END_UPDATE_PAUSE);
+    DiscardUnreadReports();
     SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0);
     return ReceiveReplyTo(CMD_END_UPDATE);
 }
@@ -147,6 +154,7 @@ bool UpdateProtocol::EndUpdate()
 bool UpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
 {
     BeginOperation();
+    DiscardUnreadReports();
     SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0);
     if (!ReceiveReplyTo(CMD_DEVICE_INFO))
         return false;

@@ -59,7 +59,9 @@ public:
                         std::uint16_t command, std::uint16_t subcommand);
 
     // Sends `command` (no checksum), waits waitMs, reads once; on the answer
-    // copies min(outLength, 46) answer payload bytes to `out`.
+    // copies min(outLength, 46) answer payload bytes to `out`. Reports that
+    // came unread before the request are dropped first, here and in the
+    // other operations that read once.
     bool FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                        std::uint32_t size, std::uint8_t* out, std::uint32_t outLength, std::uint32_t waitMs);
     // Sends CMD_ERASE_BLOCK once and waits for its acknowledgement, skipping
@@ -76,9 +78,6 @@ public:
     bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
 
     void SetEraseAckTimeout(std::chrono::milliseconds timeout) { m_eraseAckTimeout = timeout; }
-    // Drops the reports that came in unread, as answers earlier requests
-    // gave up on: the next operation reads only what came after it.
-    void DiscardQueuedReports() { m_channel.DiscardInput(); }
 
     // Why the last command operation returned false; None after a success.
     ExchangeFault LastFault() const { return m_lastFault; }
@@ -94,6 +93,11 @@ private:
     ReportRead ReadIntoInReport();
     // Starts an operation: no fault seen yet.
     void BeginOperation();
+    // Before the request of an operation that reads once: a report that came
+    // unread before it (an answer that came after its reader gave up, even
+    // hours ago on a channel the presence probe opened) is no answer to it.
+    // Operations that read until their answer skip such reports anyway.
+    void DiscardUnreadReports();
     // One read; true when it brought the answer to `command`. Otherwise
     // notes what the read brought instead.
     bool ReceiveReplyTo(std::uint16_t command);

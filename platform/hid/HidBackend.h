@@ -68,13 +68,16 @@ public:
     // Drops the input reports queued for this handle: answers that came after
     // their reader gave up would otherwise be read as answers to later
     // requests. By default reads without waiting until nothing is queued (a
-    // device that never stops sending is left after a bounded number).
-    virtual void DiscardInput()
+    // device that never stops sending is left after a bounded number), and
+    // returns how many it read.
+    virtual std::size_t DiscardInput()
     {
-        constexpr int MOST_DISCARDED = 1024; // far beyond any system's queue
+        constexpr std::size_t MOST_DISCARDED = 1024; // far beyond any system's queue
         ReportBuffer discarded{};
-        for (int count = 0; count < MOST_DISCARDED && Read(discarded, 0) == ReadOutcome::Report; ++count) {
-        }
+        std::size_t count = 0;
+        while (count < MOST_DISCARDED && Read(discarded, 0) == ReadOutcome::Report)
+            ++count;
+        return count;
     }
 };
 

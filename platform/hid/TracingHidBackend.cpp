@@ -32,10 +32,12 @@ public:
         return outcome;
     }
 
-    void DiscardInput() override
+    std::size_t DiscardInput() override
     {
-        m_inner->DiscardInput();
-        m_trace.Line(" in queue discarded");
+        const std::size_t count = m_inner->DiscardInput();
+        if (count > 0)
+            m_trace.Line(" in " + std::to_string(count) + " unread discarded");
+        return count;
     }
 
 private:

@@ -60,4 +60,25 @@ TEST(TracingHidBackend, EveryLineIsInTheFileAsSoonAsItsExchangeHappened)
     }
 }
 
+TEST(TracingHidBackend, DiscardedReportsAreCountedOnALineOfTheirOwnAndNothingDiscardedLeavesNoLine)
+{
+    emulated::EmulatedHidBackend backend;
+    auto device = std::make_shared<ScriptedDevice>();
+    backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
+    TempFile transcriptFile({});
+    const platform::sys::OwnedFile transcript(std::fopen(transcriptFile.Path().string().c_str(), "w"));
+    ASSERT_TRUE(transcript);
+    TracingHidBackend tracing(backend, transcript.get());
+    const auto handle = tracing.Open("pad", Access::ReadWrite).handle;
+    ASSERT_TRUE(handle);
+
+    device->ScriptNextReplies({AnswerTo(7), AnswerTo(7)});
+    ASSERT_TRUE(handle->Write(ReportBuffer{}));
+    EXPECT_EQ(handle->DiscardInput(), 2u);
+    EXPECT_EQ(handle->DiscardInput(), 0u);
+    const std::string content = FileContent(transcriptFile);
+    EXPECT_EQ(LineCount(content), 3u) << content;
+    EXPECT_NE(content.find(" in 2 unread discarded\n"), std::string::npos) << content;
+}
+
 } // namespace

@@ -120,8 +120,11 @@ TEST_F(UpdateProtocolTest, SingleReadOperationsFailOnAnythingButTheAnswer)
     std::uint8_t layout[16] = {};
     EXPECT_FALSE(protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layout, 16, 16));
     EXPECT_EQ(Written().size(), 1u) << "never sends again";
-    // The answer that came late is taken by the next exchange of that command.
+    // The answer left unread is dropped before the next request: it is not
+    // taken for the answer of the next exchange of that command.
     channel.device->ScriptNextReplies({});
+    EXPECT_FALSE(protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layout, 16, 16));
+    channel.device->ScriptNextReplies({AnswerTo(CMD_FLASH_LAYOUT)});
     EXPECT_TRUE(protocol.FlashExchange(CMD_FLASH_LAYOUT, nullptr, 0, 0, 0, layout, 16, 16));
 
     EXPECT_FALSE(protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0)) << "no answer at all";
@@ -129,7 +132,8 @@ TEST_F(UpdateProtocolTest, SingleReadOperationsFailOnAnythingButTheAnswer)
     EXPECT_TRUE(protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0));
     EXPECT_EQ(sleeps,
               (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(16), std::chrono::milliseconds(16),
-                                                      std::chrono::milliseconds(0), std::chrono::milliseconds(0)}));
+                                                      std::chrono::milliseconds(16), std::chrono::milliseconds(0),
+                                                      std::chrono::milliseconds(0)}));
 }
 
 TEST_F(UpdateProtocolTest, FlashExchangeCopiesAtMost46AnswerBytes)

@@ -57,12 +57,12 @@ ReadOutcome HidInterfaceHandle::Read(ReportBuffer& report, std::uint32_t timeout
     return ReadOutcome::Report;
 }
 
-void HidInterfaceHandle::DiscardInput()
+std::size_t HidInterfaceHandle::DiscardInput()
 {
     ::HidD_FlushQueue(m_file.Get());
     // Wine's class driver takes the flush and keeps the reports: what is
     // left is read without waiting (nothing, on Windows).
-    HidHandle::DiscardInput();
+    return HidHandle::DiscardInput();
 }
 
 } // namespace platform::hid::win32
