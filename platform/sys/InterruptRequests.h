@@ -6,7 +6,7 @@
 
 namespace platform::sys {
 
-// While it lives, SIGINT and SIGTERM (on Windows the console's Ctrl-C,
+// While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT (on Windows the console's Ctrl-C,
 // Ctrl-Break, close, log-off and shut-down events) no longer end the program:
 // each becomes a request that Requested() reports. One that the parent set
 // to be ignored (a background job of a script) stays ignored. Destroying it

@@ -12,8 +12,10 @@ namespace platform::sys {
 
 namespace {
 
-// The signals that become requests.
-constexpr std::array REQUESTS{SIGINT, SIGTERM};
+// The signals that become requests: Ctrl-C, a termination request, the
+// terminal going (a closed window, a dropped SSH session) and Ctrl-\. Each
+// would otherwise cut a flash wherever it stands.
+constexpr std::array REQUESTS{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// korvan-flash asked to stop (Ctrl-C, a termination request) while it
+// korvan-flash asked to stop (Ctrl-C, a termination request, a hang-up) while it
 // updates: it stops between two exchanges, says where, and exits with 130.
 
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@ const Interruption INTERRUPTIONS[] = {
     {"ASecondCtrlCInsteadOfKilling", {SIGINT, SIGINT}},
     {"ATerminationRequest", {SIGTERM}},
     {"CtrlCThenATerminationRequest", {SIGINT, SIGTERM}},
+    {"TheTerminalHangingUp", {SIGHUP}},
+    {"CtrlBackslash", {SIGQUIT}},
 };
 
 // How the case shows in the test's name and listing.
