@@ -6,6 +6,7 @@
 
 #include "app/DialogState.h"
 #include "app/UiText.h"
+#include "platform/power/KeepMachineUp.h"
 #include "platform/sys/Utf8Path.h"
 #include "res/DialogTemplate.h"
 #include "update/FlashUpdate.h"
@@ -230,6 +231,7 @@ void CUpdateDlg::RunUpdate()
 {
     m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
     DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE), m_services.updateWatcher);
+    const platform::power::KeepMachineUp keptUp;
     update::FlashUpdate update(m_protocol, observer);
     update.Run(g_firmwareFile, m_FirmwareHeader);
 }
