@@ -178,6 +178,7 @@ void CUpdateDlg::OnArrival()
 void CUpdateDlg::OnWorkerEnded()
 {
     m_workerRunning = false;
+    m_window->AllowSessionEnd();
     if (std::exchange(m_arrivalWhileWorking, false))
         OnArrival();
 }
@@ -224,6 +225,7 @@ void CUpdateDlg::OnUsbUpdate()
     if (m_hUpdateThread.joinable())
         m_hUpdateThread.join(); // the last worker has finished with the dialog
     m_workerRunning = true;
+    m_window->RefuseSessionEnd(std::string(platform::power::WHY));
     m_hUpdateThread = std::thread(UpdateThreadProc);
 }
 

@@ -1,0 +1,83 @@
+// The dialog refuses to let the session end (log-off, shut-down) while its
+// worker writes the gamepad, and allows it again once the worker has ended,
+// however the update ended.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "DialogRig.h"
+#include "TempFile.h"
+#include "update/SampleImage.h"
+
+namespace {
+
+constexpr const char* REFUSAL = "RefuseSessionEnd Updating the gamepad's firmware";
+
+struct UpdateEnd {
+    const char* name;
+    const char* gamepadSettings;
+    std::uint16_t imageModel;
+};
+
+const UpdateEnd UPDATE_ENDS[] = {
+    {"Succeeded", "", 0x1C41},
+    {"RefusedForAnotherModel", "model=0x1C42", 0x1C41},
+    {"FailedOnAFlashBitError", "bitflip=0x2100", 0x1C41},
+};
+
+void PrintTo(const UpdateEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)
+{
+    return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
+}
+
+class DialogSessionEnd : public ::testing::TestWithParam<UpdateEnd> {};
+
+TEST_P(DialogSessionEnd, IsRefusedFromTheWorkersStartAndAllowedOnceItHasEnded)
+{
+    DialogRig rig;
+    rig.PlugGamepad(GetParam().gamepadSettings);
+    rig.window.Start();
+    rig.SettleEvents();
+    EXPECT_FALSE(rig.window.RefusesSessionEnd());
+    TempFile image(update::MakeSampleImage({.imageBytes = 4 * 4096, .pid = GetParam().imageModel}));
+    rig.window.ClearCallLog();
+    rig.window.AnswerNextFileDialog(image.Path().string());
+    ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
+    EXPECT_TRUE(rig.window.RefusesSessionEnd());
+    ASSERT_TRUE(rig.WaitForWorker());
+
+    const auto log = rig.window.CallLog();
+    EXPECT_LT(IndexOf(log, REFUSAL), IndexOf(log, "1009 EnableWindow 0")) << "before the worker's first step";
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "AllowSessionEnd") << "after the worker's last step";
+    EXPECT_FALSE(rig.window.RefusesSessionEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DialogSessionEnd, ::testing::ValuesIn(UPDATE_ENDS),
+                         [](const ::testing::TestParamInfo<UpdateEnd>& end) { return end.param.name; });
+
+TEST(DialogSessionEnd, StaysRefusedWhileTheSuccessMessageShows)
+{
+    DialogRig rig;
+    rig.PlugGamepad();
+    rig.window.Start();
+    rig.SettleEvents();
+    TempFile image(update::MakeSampleImage({.imageBytes = 4600}));
+    bool refusedWhileShown = false;
+    rig.window.WhileNextMessageBoxShows([&] { refusedWhileShown = rig.window.RefusesSessionEnd(); });
+    rig.window.AnswerNextFileDialog(image.Path().string());
+    ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
+    ASSERT_TRUE(rig.WaitForWorker());
+    ASSERT_EQ(rig.window.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(refusedWhileShown) << "the worker still runs while its message shows";
+    EXPECT_FALSE(rig.window.RefusesSessionEnd());
+}
+
+} // namespace
