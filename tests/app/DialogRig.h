@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "DialogStateReset.h"
@@ -26,6 +27,22 @@ struct DialogRig {
         EXPECT_TRUE(parsed.settings) << parsed.error;
         gamepad = emulator::PlugGamepad(backend, parsed.settings.value_or(emulator::EmulatorSettings{}));
         return gamepad;
+    }
+
+    // The dialog started with the gamepad connected.
+    void StartWithGamepad(std::string_view settingsText = "")
+    {
+        PlugGamepad(settingsText);
+        window.Start();
+        SettleEvents();
+    }
+
+    // Presses the button, the file dialog answered with `path`; false when
+    // the button is disabled.
+    bool PressWith(const std::string& path)
+    {
+        window.AnswerNextFileDialog(path);
+        return window.Click(res::IDC_USB_UPDATE);
     }
 
     // Runs queued device events until the bus has nothing more to deliver.

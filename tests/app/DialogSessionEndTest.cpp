@@ -42,14 +42,11 @@ class DialogSessionEnd : public ::testing::TestWithParam<UpdateEnd> {};
 TEST_P(DialogSessionEnd, IsRefusedFromTheWorkersStartAndAllowedOnceItHasEnded)
 {
     DialogRig rig;
-    rig.PlugGamepad(GetParam().gamepadSettings);
-    rig.window.Start();
-    rig.SettleEvents();
+    rig.StartWithGamepad(GetParam().gamepadSettings);
     EXPECT_FALSE(rig.window.RefusesSessionEnd());
     TempFile image(update::MakeSampleImage({.imageBytes = 4 * 4096, .pid = GetParam().imageModel}));
     rig.window.ClearCallLog();
-    rig.window.AnswerNextFileDialog(image.Path().string());
-    ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
+    ASSERT_TRUE(rig.PressWith(image.Path().string()));
     EXPECT_TRUE(rig.window.RefusesSessionEnd());
     ASSERT_TRUE(rig.WaitForWorker());
 
@@ -66,14 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, DialogSessionEnd, ::testing::ValuesIn(UPDATE_ENDS
 TEST(DialogSessionEnd, StaysRefusedWhileTheSuccessMessageShows)
 {
     DialogRig rig;
-    rig.PlugGamepad();
-    rig.window.Start();
-    rig.SettleEvents();
+    rig.StartWithGamepad();
     TempFile image(update::MakeSampleImage({.imageBytes = 4600}));
     bool refusedWhileShown = false;
     rig.window.WhileNextMessageBoxShows([&] { refusedWhileShown = rig.window.RefusesSessionEnd(); });
-    rig.window.AnswerNextFileDialog(image.Path().string());
-    ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
+    ASSERT_TRUE(rig.PressWith(image.Path().string()));
     ASSERT_TRUE(rig.WaitForWorker());
     ASSERT_EQ(rig.window.MessageBoxes().size(), 1u);
     EXPECT_TRUE(refusedWhileShown) << "the worker still runs while its message shows";

@@ -31,17 +31,11 @@ class DialogUpdate : public ::testing::Test {
 protected:
     // Starts the dialog with the gamepad connected and presses the button
     // with `path` chosen.
-    void PressWith(const std::string& path)
-    {
-        rig.window.AnswerNextFileDialog(path);
-        ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
-    }
+    void PressWith(const std::string& path) { ASSERT_TRUE(rig.PressWith(path)); }
 
     void StartWithGamepad(std::string_view settings = "")
     {
-        rig.PlugGamepad(settings);
-        rig.window.Start();
-        rig.SettleEvents();
+        rig.StartWithGamepad(settings);
         ASSERT_TRUE(rig.Button().IsWindowEnabled());
     }
 

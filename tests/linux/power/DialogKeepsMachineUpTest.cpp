@@ -13,15 +13,12 @@ namespace {
 TEST_F(MockedLogind, TheDialogsWorkerHoldsTheLockUntilItEnds)
 {
     DialogRig rig;
-    rig.PlugGamepad();
-    rig.window.Start();
-    rig.SettleEvents();
+    rig.StartWithGamepad();
     TempFile image(update::MakeSampleImage({.imageBytes = 4600}));
     // The worker waits for its success message to be dismissed.
     std::optional<std::vector<Inhibitor>> whileTheMessageShows;
     rig.window.WhileNextMessageBoxShows([&] { whileTheMessageShows = bus->ListInhibitors(); });
-    rig.window.AnswerNextFileDialog(image.Path().string());
-    ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
+    ASSERT_TRUE(rig.PressWith(image.Path().string()));
     ASSERT_TRUE(rig.WaitForWorker());
 
     ASSERT_EQ(rig.window.MessageBoxes().size(), 1u) << "the update succeeded";
