@@ -47,14 +47,16 @@ TEST_P(DialogSessionEnd, IsRefusedFromTheWorkersStartAndAllowedOnceItHasEnded)
     TempFile image(update::MakeSampleImage({.imageBytes = 4 * 4096, .pid = GetParam().imageModel}));
     rig.window.ClearCallLog();
     ASSERT_TRUE(rig.PressWith(image.Path().string()));
-    EXPECT_TRUE(rig.window.RefusesSessionEnd());
-    ASSERT_TRUE(rig.WaitForWorker());
+    bool allowedWhileRunning = !rig.window.RefusesSessionEnd();
+    ASSERT_TRUE(rig.window.PumpUntil([&] {
+        allowedWhileRunning |= rig.dialog.IsWorkerRunning() && !rig.window.RefusesSessionEnd();
+        return !rig.dialog.IsWorkerRunning();
+    }));
 
     const auto log = rig.window.CallLog();
     EXPECT_LT(IndexOf(log, REFUSAL), IndexOf(log, "1009 EnableWindow 0")) << "before the worker's first step";
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "AllowSessionEnd") << "after the worker's last step";
-    EXPECT_FALSE(rig.window.RefusesSessionEnd());
+    EXPECT_FALSE(allowedWhileRunning);
+    EXPECT_FALSE(rig.window.RefusesSessionEnd()) << "once the worker's end has reached the dialog";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, DialogSessionEnd, ::testing::ValuesIn(UPDATE_ENDS),
