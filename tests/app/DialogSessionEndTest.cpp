@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 
 #include "DialogRig.h"
@@ -30,11 +29,6 @@ const UpdateEnd UPDATE_ENDS[] = {
 void PrintTo(const UpdateEnd& end, std::ostream* out)
 {
     *out << end.name;
-}
-
-std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)
-{
-    return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
 }
 
 class DialogSessionEnd : public ::testing::TestWithParam<UpdateEnd> {};

@@ -17,16 +17,6 @@ std::vector<std::uint8_t> Image(std::uint32_t bytes, std::uint32_t pid = 0x1C41)
     return update::MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }
 
-std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)
-{
-    return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
-}
-
-std::size_t LastIndexOf(const std::vector<std::string>& log, const std::string& entry)
-{
-    return log.size() - 1 - static_cast<std::size_t>(std::find(log.rbegin(), log.rend(), entry) - log.rbegin());
-}
-
 class DialogUpdate : public ::testing::Test {
 protected:
     // Starts the dialog with the gamepad connected and presses the button
