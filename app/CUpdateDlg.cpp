@@ -6,6 +6,7 @@
 
 #include "app/DialogState.h"
 #include "app/UiText.h"
+#include "platform/power/KeepMachineUp.h"
 #include "platform/sys/Utf8Path.h"
 #include "res/DialogTemplate.h"
 #include "update/FlashUpdate.h"
@@ -182,6 +183,7 @@ void CUpdateDlg::OnArrival()
 void CUpdateDlg::OnWorkerEnded()
 {
     m_workerRunning = false;
+    m_window->AllowSessionEnd();
     if (std::exchange(m_removalWhileWorking, false))
         m_Hid.Close();
     if (std::exchange(m_arrivalWhileWorking, false))
@@ -230,6 +232,7 @@ void CUpdateDlg::OnUsbUpdate()
     if (m_hUpdateThread.joinable())
         m_hUpdateThread.join(); // the last worker has finished with the dialog
     m_workerRunning = true;
+    m_window->RefuseSessionEnd(std::string(platform::power::WHY));
     m_hUpdateThread = std::thread(UpdateThreadProc);
 }
 
@@ -237,6 +240,7 @@ void CUpdateDlg::RunUpdate()
 {
     m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
     DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE), m_services.updateWatcher);
+    const platform::power::KeepMachineUp keptUp;
     update::FlashUpdate update(m_protocol, observer);
     update.Run(g_firmwareFile, m_FirmwareHeader);
 }

@@ -10,6 +10,7 @@
 #include "cli/ImageCheck.h"
 #include "cli/UpdateMessages.h"
 #include "cli/UpdateOutput.h"
+#include "platform/power/KeepMachineUp.h"
 #include "platform/sys/Terminal.h"
 #include "update/FlashUpdate.h"
 
@@ -96,6 +97,7 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
 
     std::vector<std::string> paths = found.paths;
     paths.insert(paths.end(), found.denied.begin(), found.denied.end());
+    const platform::power::KeepMachineUp keptUp(connection.Debug());
     const auto outputs =
         MakeGamepadsOutput(options.output, console.terminal && platform::sys::AcceptsCursorMoves(console.out),
                            console.out, console.err, paths);
@@ -151,6 +153,7 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
     output->Notice("gamepad", GamepadNotice(gamepad));
     output->Notice("image", ImageNotice(options, check));
 
+    const platform::power::KeepMachineUp keptUp(connection->Debug());
     update::FlashUpdate update(connection->Protocol(), *output, console.interrupted);
     return ExitStatusOf(update.Run(image, check.header));
 }

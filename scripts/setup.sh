@@ -16,6 +16,12 @@ packages=(
     nlohmann-json3-dev
     pkg-config
     libudev-dev
+    # Keeping the machine up during an update: logind's inhibitor lock over
+    # the system bus with sd-bus; tested against logind mocked on a private
+    # bus.
+    libsystemd-dev
+    dbus-daemon
+    python3-dbusmock
     libcli11-dev
     libfuse3-dev
     umockdev

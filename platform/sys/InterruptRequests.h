@@ -14,6 +14,7 @@ namespace platform::sys {
 //
 // Create it first thing in main, before any thread starts: on Linux the
 // signals are blocked in the creating thread and threads inherit that mask.
+// One lives at a time: on Windows the console's handler reaches that one.
 //
 // On Windows the system ends the program as soon as the handler of a close,
 // log-off or shut-down event returns; that handler therefore waits up to

@@ -4,11 +4,18 @@
 #include <cstdio>
 
 #include <windows.h>
+
+#include "platform/sys/win32/ConsoleControl.h"
 #endif
 
 namespace platform::sys {
 
 #ifdef _WIN32
+
+BOOL WINAPI win32::IgnoreInterruptKeys(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
 
 void WriteToParentConsole()
 {
@@ -21,6 +28,7 @@ void WriteToParentConsole()
     const bool errorMissing = missing(STD_ERROR_HANDLE);
     if (!(outputMissing || errorMissing) || !::AttachConsole(ATTACH_PARENT_PROCESS))
         return;
+    ::SetConsoleCtrlHandler(win32::IgnoreInterruptKeys, TRUE);
     if (outputMissing)
         std::freopen("CONOUT$", "w", stdout);
     if (errorMissing)

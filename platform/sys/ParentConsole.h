@@ -4,8 +4,9 @@
 // that were not redirected to the console of the program that started it,
 // when it has one. Elsewhere it does nothing.
 //
-// Once attached, the program also shares that console's Ctrl+C: call it only
-// when there is something to print.
+// Once attached, the program shares that console: call it only when there is
+// something to print. Ctrl-C and Ctrl-Break typed there are then ignored, so
+// that they cannot end the dialog in the middle of an update.
 
 namespace platform::sys {
 

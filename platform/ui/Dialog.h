@@ -71,6 +71,13 @@ public:
     // From any thread: runs `call` on the dialog's thread later, without waiting.
     virtual void PostToDialogThread(std::function<void()> call) = 0;
 
+    // Ending the session (log-off, shut-down) while the gamepad is written
+    // would cut the update. From RefuseSessionEnd until AllowSessionEnd, a
+    // window system that asks its programs first (Windows) is told no and
+    // shown `reason`; one that does not ask has nothing to do.
+    virtual void RefuseSessionEnd(const std::string& /*reason*/) {}
+    virtual void AllowSessionEnd() {}
+
 protected:
     ~DialogWindow() = default;
 };

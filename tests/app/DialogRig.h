@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "DialogStateReset.h"
 #include "Recorders.h"
@@ -13,6 +16,18 @@
 #include "emulator/PlugGamepad.h"
 #include "headless/HeadlessDialog.h"
 #include "res/DialogTemplate.h"
+
+// Where an entry first and last stands in the dialog's call log (first: the
+// log's size when it is not there).
+inline std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)
+{
+    return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
+}
+
+inline std::size_t LastIndexOf(const std::vector<std::string>& log, const std::string& entry)
+{
+    return log.size() - 1 - static_cast<std::size_t>(std::find(log.rbegin(), log.rend(), entry) - log.rbegin());
+}
 
 // The dialog's title once it has started.
 inline constexpr const char* TITLE = "Korvan Update v2.16";
@@ -26,6 +41,22 @@ struct DialogRig {
         EXPECT_TRUE(parsed.settings) << parsed.error;
         gamepad = emulator::PlugGamepad(backend, parsed.settings.value_or(emulator::EmulatorSettings{}));
         return gamepad;
+    }
+
+    // The dialog started with the gamepad connected.
+    void StartWithGamepad(std::string_view settingsText = "")
+    {
+        PlugGamepad(settingsText);
+        window.Start();
+        SettleEvents();
+    }
+
+    // Presses the button, the file dialog answered with `path`; false when
+    // the button is disabled.
+    bool PressWith(const std::string& path)
+    {
+        window.AnswerNextFileDialog(path);
+        return window.Click(res::IDC_USB_UPDATE);
     }
 
     // Runs queued device events until the bus has nothing more to deliver.

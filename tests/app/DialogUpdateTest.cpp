@@ -17,31 +17,15 @@ std::vector<std::uint8_t> Image(std::uint32_t bytes, std::uint32_t pid = 0x1C41)
     return update::MakeSampleImage({.imageBytes = bytes, .pid = pid});
 }
 
-std::size_t IndexOf(const std::vector<std::string>& log, const std::string& entry)
-{
-    return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
-}
-
-std::size_t LastIndexOf(const std::vector<std::string>& log, const std::string& entry)
-{
-    return log.size() - 1 - static_cast<std::size_t>(std::find(log.rbegin(), log.rend(), entry) - log.rbegin());
-}
-
 class DialogUpdate : public ::testing::Test {
 protected:
     // Starts the dialog with the gamepad connected and presses the button
     // with `path` chosen.
-    void PressWith(const std::string& path)
-    {
-        rig.window.AnswerNextFileDialog(path);
-        ASSERT_TRUE(rig.window.Click(res::IDC_USB_UPDATE));
-    }
+    void PressWith(const std::string& path) { ASSERT_TRUE(rig.PressWith(path)); }
 
     void StartWithGamepad(std::string_view settings = "")
     {
-        rig.PlugGamepad(settings);
-        rig.window.Start();
-        rig.SettleEvents();
+        rig.StartWithGamepad(settings);
         ASSERT_TRUE(rig.Button().IsWindowEnabled());
     }
 

@@ -119,7 +119,7 @@ check_depends() {
     local depends library
     depends=$(sed -n 's/^Depends: //p' "$control/control")
     echo "Depends: $depends"
-    for library in libc6 libstdc++6 libudev1 libqt6core6 libqt6gui6 libqt6widgets6; do
+    for library in libc6 libstdc++6 libudev1 libsystemd0 libqt6core6 libqt6gui6 libqt6widgets6; do
         [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
             fail "Depends does not name $library"
     done

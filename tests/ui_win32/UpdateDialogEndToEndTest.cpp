@@ -222,6 +222,18 @@ TEST_F(UpdateDialogEndToEndTest, UpdatesTheGamepadWithTheChosenImage)
     Screenshot("update-4-result");
 }
 
+TEST_F(UpdateDialogEndToEndTest, KeepsTheSessionFromEndingOnlyWhileItUpdates)
+{
+    const auto sessionMayEnd = [this] { return ::SendMessageW(m_dialog, WM_QUERYENDSESSION, 0, 0) != FALSE; };
+    EXPECT_TRUE(sessionMayEnd());
+    ChooseImage("sample.dat");
+    const HWND bar = Control(res::IDC_PROGRESS);
+    ASSERT_TRUE(WaitUntil([bar] { return Position(bar) >= 30; }));
+    EXPECT_FALSE(sessionMayEnd()) << "while writing";
+    ExpectMessageBox("Updated successful!", [&](HWND) { EXPECT_FALSE(sessionMayEnd()) << "while its end shows"; });
+    EXPECT_TRUE(WaitUntil(sessionMayEnd)) << "once the update has ended";
+}
+
 TEST_F(UpdateDialogEndToEndTest, RefusesAnImageForAnotherModelAndEnablesTheButtonAgain)
 {
     ChooseImage("other-model.dat");

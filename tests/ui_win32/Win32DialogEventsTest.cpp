@@ -1,5 +1,6 @@
 // What Windows itself tells the dialog beside the dialog contract: its own
-// device-change broadcast to every top-level window.
+// device-change broadcast to every top-level window, and its question before
+// the session ends.
 
 #include <atomic>
 #include <vector>
@@ -39,4 +40,22 @@ TEST_F(Win32DialogEventsTest, WindowsOwnDeviceChangeMessagesAreNotHandedOnBeside
         running->RunOnDialogThread([] {});
     });
     EXPECT_EQ(events, (std::vector<std::uint16_t>{platform::hid::DEVICE_ARRIVAL, platform::hid::DEVICE_NODES_CHANGED}));
+}
+
+TEST_F(Win32DialogEventsTest, TheSessionMayEndExceptBetweenARefusalAndItsWithdrawal)
+{
+    platform::ui::DialogWindow* running = nullptr;
+    ScriptedHandlers handlers;
+    handlers.onInitDialog = [&](platform::ui::DialogWindow& window) { running = &window; };
+    std::vector<LRESULT> answers;
+    RunWithUser(handlers, [&](HWND dialog) {
+        const auto ask = [&] { answers.push_back(::SendMessageW(dialog, WM_QUERYENDSESSION, 0, 0)); };
+        ask();
+        running->RunOnDialogThread([&] { running->RefuseSessionEnd("Updating the gamepad's firmware"); });
+        ask();
+        ask();
+        running->RunOnDialogThread([&] { running->AllowSessionEnd(); });
+        ask();
+    });
+    EXPECT_EQ(answers, (std::vector<LRESULT>{TRUE, FALSE, FALSE, TRUE})) << "yes, no while refused, yes again";
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The console control handler behind InterruptRequests on Windows.
+// The console control handlers on Windows: behind InterruptRequests, and the
+// one a windowed program sets once it shares the console of the program that
+// started it.
 
 #include <windows.h>
 
@@ -11,5 +13,10 @@ namespace platform::sys::win32 {
 // lives. For close, log-off and shut-down it returns only after
 // InterruptRequests::CLOSE_GRACE_MS.
 BOOL WINAPI OnConsoleControl(DWORD event);
+
+// Ctrl-C and Ctrl-Break typed in a console that the dialog shares would end
+// the dialog, and with it an update: ignored (TRUE). The other events go to
+// the system's default (FALSE).
+BOOL WINAPI IgnoreInterruptKeys(DWORD event);
 
 } // namespace platform::sys::win32

@@ -1,6 +1,6 @@
 #include "platform/sys/InterruptRequests.h"
 
-#include <string>
+#include <mutex>
 
 #include <windows.h>
 
@@ -11,22 +11,28 @@ namespace platform::sys {
 
 namespace {
 
-// A console control handler gets no context of ours: it finds the request
-// by a name that only this process uses.
-std::wstring RequestEventName(DWORD processId)
-{
-    return L"Local\\korvan-interrupt-request-" + std::to_wstring(processId);
-}
+// A console control handler is called with no context of ours: it reaches
+// the request through this, the one piece of process state the console's
+// contract forces. The event has no name, so no other program can make it
+// first, signal it or deny us access to it. The lock keeps an owner that
+// goes from closing the event under a handler that is setting it.
+struct ConsoleRequest {
+    std::mutex lock;
+    HANDLE event = nullptr; // the living owner's; none without one
+};
+
+ConsoleRequest consoleRequest;
 
 } // namespace
 
 BOOL WINAPI win32::OnConsoleControl(DWORD event)
 {
-    const UniqueHandle request(
-        ::OpenEventW(EVENT_MODIFY_STATE, FALSE, RequestEventName(::GetCurrentProcessId()).c_str()));
-    if (!request.IsValid())
-        return FALSE;
-    ::SetEvent(request.Get());
+    {
+        const std::lock_guard lock(consoleRequest.lock);
+        if (!consoleRequest.event)
+            return FALSE;
+        ::SetEvent(consoleRequest.event);
+    }
     // For these the system ends the program once the handler returns.
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
         ::Sleep(InterruptRequests::CLOSE_GRACE_MS);
@@ -40,15 +46,23 @@ struct InterruptRequests::SystemState {
 
 InterruptRequests::InterruptRequests() : m_state(std::make_unique<SystemState>())
 {
-    m_state->requested =
-        win32::UniqueHandle(::CreateEventW(nullptr, TRUE, FALSE, RequestEventName(::GetCurrentProcessId()).c_str()));
-    m_state->handling = m_state->requested.IsValid() && ::SetConsoleCtrlHandler(win32::OnConsoleControl, TRUE);
+    m_state->requested = win32::UniqueHandle(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!m_state->requested.IsValid())
+        return;
+    {
+        const std::lock_guard lock(consoleRequest.lock);
+        consoleRequest.event = m_state->requested.Get();
+    }
+    m_state->handling = ::SetConsoleCtrlHandler(win32::OnConsoleControl, TRUE);
 }
 
 InterruptRequests::~InterruptRequests()
 {
     if (m_state->handling)
         ::SetConsoleCtrlHandler(win32::OnConsoleControl, FALSE);
+    const std::lock_guard lock(consoleRequest.lock);
+    if (consoleRequest.event == m_state->requested.Get())
+        consoleRequest.event = nullptr;
 }
 
 bool InterruptRequests::Requested() const

@@ -81,6 +81,11 @@ INT_PTR TemplateDialogBox::OnMessage(HWND dialog, UINT message, WPARAM wParam)
         // volumes arriving) would repeat those or concern no HID device, so
         // it is acknowledged and dropped.
         return TRUE;
+    case WM_QUERYENDSESSION:
+        // Ending the session while the gamepad is written would cut the
+        // update: no while the dialog refuses (Windows shows its reason).
+        ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, m_window.RefusesSessionEnd() ? FALSE : TRUE);
+        return TRUE;
     case WM_DESTROY:
         m_running.reset(); // drops queued calls, releases waiting callers
         return FALSE;

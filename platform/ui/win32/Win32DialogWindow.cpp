@@ -23,6 +23,7 @@ Win32DialogWindow::Running::Running(Win32DialogWindow& window, DialogControls& c
 Win32DialogWindow::Running::~Running()
 {
     m_window.m_calls.Close();
+    m_window.m_sessionEndRefusal.reset(); // before the window it names goes
     m_window.m_controls = nullptr;
 }
 
@@ -74,6 +75,17 @@ void Win32DialogWindow::RunOnDialogThread(const std::function<void()>& call)
 void Win32DialogWindow::PostToDialogThread(std::function<void()> call)
 {
     m_calls.PostToDialogThread(std::move(call));
+}
+
+void Win32DialogWindow::RefuseSessionEnd(const std::string& reason)
+{
+    m_sessionEndRefusal.reset();
+    m_sessionEndRefusal.emplace(Controls().Dialog(), WideFromUtf8(reason));
+}
+
+void Win32DialogWindow::AllowSessionEnd()
+{
+    m_sessionEndRefusal.reset();
 }
 
 } // namespace platform::ui::win32

@@ -4,11 +4,14 @@
 // reaches a call queue that drops their calls instead of freed memory. Its
 // controls and boxes exist only while a dialog runs.
 
+#include <optional>
+
 #include <windows.h>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogCallQueue.h"
 #include "platform/ui/win32/DialogControls.h"
+#include "platform/ui/win32/ShutdownBlockReason.h"
 
 namespace platform::ui::win32 {
 
@@ -46,6 +49,11 @@ public:
     platform::hid::DeviceEventTarget& DeviceEvents() override;
     void RunOnDialogThread(const std::function<void()>& call) override;
     void PostToDialogThread(std::function<void()> call) override;
+    void RefuseSessionEnd(const std::string& reason) override;
+    void AllowSessionEnd() override;
+
+    // The answer to WM_QUERYENDSESSION is no while this holds.
+    bool RefusesSessionEnd() const { return m_sessionEndRefusal.has_value(); }
 
 private:
     // Calls that need the windows outside a running dialog are a programming
@@ -54,6 +62,7 @@ private:
 
     DialogCallQueue m_calls;
     DialogControls* m_controls = nullptr;
+    std::optional<ShutdownBlockReason> m_sessionEndRefusal;
 };
 
 } // namespace platform::ui::win32

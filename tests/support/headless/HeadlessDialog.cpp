@@ -197,6 +197,18 @@ void HeadlessDialog::PostToDialogThread(std::function<void()> call)
     m_thread.Calls().PostToDialogThread(std::move(call));
 }
 
+void HeadlessDialog::RefuseSessionEnd(const std::string& reason)
+{
+    Record("RefuseSessionEnd " + reason);
+    m_refusesSessionEnd = true;
+}
+
+void HeadlessDialog::AllowSessionEnd()
+{
+    Record("AllowSessionEnd");
+    m_refusesSessionEnd = false;
+}
+
 void HeadlessApplication::RunModal(const DialogTemplate& dialogTemplate, DialogHandlers& handlers)
 {
     HeadlessDialog dialog(dialogTemplate, handlers, m_thread);

@@ -63,6 +63,8 @@ public:
     void ClearCallLog();
     // Whether every control call so far came on the dialog's thread.
     bool AllCallsOnDialogThread() const;
+    // Between RefuseSessionEnd and AllowSessionEnd.
+    bool RefusesSessionEnd() const { return m_refusesSessionEnd; }
 
     // DialogWindow
     Window& Self() override;
@@ -73,6 +75,8 @@ public:
     platform::hid::DeviceEventTarget& DeviceEvents() override;
     void RunOnDialogThread(const std::function<void()>& call) override;
     void PostToDialogThread(std::function<void()> call) override;
+    void RefuseSessionEnd(const std::string& reason) override;
+    void AllowSessionEnd() override;
 
     class Control;
     void Record(const std::string& entry);
@@ -84,6 +88,7 @@ private:
     std::map<int, std::unique_ptr<Control>> m_controls;
     PumpedDialogThread& m_thread;
     bool m_closed = false;
+    bool m_refusesSessionEnd = false;
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_callLog;
