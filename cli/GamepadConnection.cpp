@@ -32,6 +32,7 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
                        "Cannot write the transcript file " + *options.traceFile + ": " + reason + "."};
             return nullptr;
         }
+        connection->m_transcriptName = *options.traceFile;
         connection->m_tracing =
             std::make_unique<platform::hid::TracingHidBackend>(*connection->m_backend, connection->m_transcript.get());
         connection->m_backend = connection->m_tracing.get();
@@ -40,6 +41,12 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     connection->m_hid = std::make_unique<update::GamepadChannel>(*connection->m_backend, *connection->m_debugOutput);
     connection->m_protocol = std::make_unique<update::UpdateProtocol>(*connection->m_hid, connection->m_protocolSleep);
     return connection;
+}
+
+std::string GamepadConnection::TranscriptFailure() const
+{
+    const std::string reason = m_tracing ? m_tracing->WriteFailure() : std::string();
+    return reason.empty() ? reason : "Cannot write the transcript file " + m_transcriptName + ": " + reason + ".";
 }
 
 } // namespace cli

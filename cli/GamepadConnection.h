@@ -39,6 +39,8 @@ public:
     update::GamepadChannel& Hid() { return *m_hid; }
     update::UpdateProtocol& Protocol() { return *m_protocol; }
     const update::UpdateProtocol::SleepFunction& ProtocolSleep() const { return m_protocolSleep; }
+    // One line when a transcript line could not be written; empty otherwise.
+    std::string TranscriptFailure() const;
 
 private:
     GamepadConnection() = default;
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;
     std::unique_ptr<update::GamepadChannel> m_hid;
     std::unique_ptr<update::UpdateProtocol> m_protocol;
+    std::string m_transcriptName;
 };
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "cli/CommandDeclarations.h"
 #include "cli/Commands.h"
+#include "cli/PathClashes.h"
 
 namespace cli {
 
@@ -9,7 +10,14 @@ ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Conso
         std::fputs(HelpText(std::nullopt).c_str(), console.err);
         return ExitStatus::Usage;
     }
-    const CommandLineResult parsed = ParseCommandLine(arguments);
+    CommandLineResult parsed = ParseCommandLine(arguments);
+    if (parsed.options) {
+        if (std::string clash = PathClash(*parsed.options); !clash.empty()) {
+            parsed.error = std::move(clash);
+            parsed.errorIn = parsed.options->command;
+            parsed.options.reset();
+        }
+    }
     if (!parsed.options) {
         const std::string help = parsed.errorIn ? "korvan-flash " + DeclarationOf(*parsed.errorIn).name + " --help"
                                                 : std::string("korvan-flash --help");

@@ -120,6 +120,22 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
     return status;
 }
 
+ExitStatus UpdateOne(const Options& options, const Console& console, UpdateOutput& output,
+                     GamepadConnection& connection, update::FirmwareFile& image, const ImageCheck& check)
+{
+    const FoundGamepad gamepad = FindGamepad(connection, options, console.interrupted);
+    if (gamepad.status != ExitStatus::Success) {
+        output.Error(gamepad.status, gamepad.message);
+        return gamepad.status;
+    }
+    output.Notice("gamepad", GamepadNotice(gamepad));
+    output.Notice("image", ImageNotice(options, check));
+
+    const platform::power::KeepMachineUp keptUp(connection.Debug());
+    update::FlashUpdate update(connection.Protocol(), output, console.interrupted);
+    return ExitStatusOf(update.Run(image, check.header));
+}
+
 } // namespace
 
 ExitStatus RunUpdate(const Options& options, const Console& console)
@@ -142,20 +158,17 @@ ExitStatus RunUpdate(const Options& options, const Console& console)
         output->Notice("waiting", options.count
                                       ? "Waiting for " + std::to_string(*options.count) + " gamepads in update mode..."
                                       : "Waiting for the gamepad in update mode...");
-    if (options.SeveralGamepads())
-        return UpdateSeveral(options, console, *output, *connection, image, check);
-
-    const FoundGamepad gamepad = FindGamepad(*connection, options, console.interrupted);
-    if (gamepad.status != ExitStatus::Success) {
-        output->Error(gamepad.status, gamepad.message);
-        return gamepad.status;
-    }
-    output->Notice("gamepad", GamepadNotice(gamepad));
-    output->Notice("image", ImageNotice(options, check));
-
-    const platform::power::KeepMachineUp keptUp(connection->Debug());
-    update::FlashUpdate update(connection->Protocol(), *output, console.interrupted);
-    return ExitStatusOf(update.Run(image, check.header));
+    const ExitStatus status = options.SeveralGamepads()
+                                  ? UpdateSeveral(options, console, *output, *connection, image, check)
+                                  : UpdateOne(options, console, *output, *connection, image, check);
+    // The transcript is the user's record, not the update's: a line that could
+    // not be written is told once the update is over, and counts only when
+    // nothing worse happened.
+    const std::string transcriptFailure = connection->TranscriptFailure();
+    if (transcriptFailure.empty())
+        return status;
+    output->Error(ExitStatus::CannotWrite, transcriptFailure);
+    return status == ExitStatus::Success ? ExitStatus::CannotWrite : status;
 }
 
 } // namespace cli

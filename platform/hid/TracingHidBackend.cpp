@@ -1,5 +1,8 @@
 #include "platform/hid/TracingHidBackend.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace platform::hid {
 
 class TracingHidBackend::Handle final : public HidHandle {
@@ -82,7 +85,14 @@ void TracingHidBackend::Line(std::string_view what, std::span<const std::uint8_t
     std::fputs("\n", m_transcript);
     // Handed to the system at once, in one piece: a killed run keeps every
     // exchange it made.
-    std::fflush(m_transcript);
+    if ((std::fflush(m_transcript) != 0 || std::ferror(m_transcript) != 0) && m_writeFailure.empty())
+        m_writeFailure = std::generic_category().message(errno);
+}
+
+std::string TracingHidBackend::WriteFailure() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writeFailure;
 }
 
 } // namespace platform::hid

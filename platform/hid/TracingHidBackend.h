@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/hid/HidBackend.h"
@@ -24,13 +25,17 @@ public:
 
     // One transcript line: seconds since the start, what, and the bytes.
     void Line(std::string_view what, std::span<const std::uint8_t> bytes = {});
+    // The system's words for the first line that could not be written
+    // (a full disk); empty while every line was. Reports go on regardless.
+    std::string WriteFailure() const;
 
 private:
     class Handle;
 
     HidBackend& m_inner;
     std::FILE* m_transcript;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::string m_writeFailure;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 

@@ -160,6 +160,32 @@ TEST(UpdateSeveralGamepads, DevicesGivenOneByOneAreUpdatedAndAMissingOneReported
     EXPECT_TRUE(Contains(run.out, "2 of 3 gamepads updated."));
 }
 
+TEST(UpdateSeveralGamepads, OneGamepadNamedTwiceUnderAnyNameIsAUsageError)
+{
+    EmulatedBus bus("count=2");
+    TempFile image(Image());
+    TempFile device({});
+    const std::filesystem::path folder = device.Path().parent_path();
+    const std::string dotted = (folder / ".." / folder.filename() / device.Path().filename()).string();
+    const struct {
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {"emulated/korvan-gamepad", "emulated/korvan-gamepad"},
+        {device.Path().string(), dotted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--device", c.first, "--device",
+                                               "emulated/korvan-gamepad-2", "--device", c.second},
+                                              {}, &bus.backend);
+        EXPECT_EQ(run.status, ExitStatus::Usage);
+        EXPECT_EQ(run.err, "korvan-flash: --device " + c.second + " names the same gamepad as --device " + c.first +
+                               ".\nRun 'korvan-flash update --help' for usage.\n");
+        EXPECT_EQ(bus.gamepads[1]->FramesReceived(update::CMD_FLASH_LAYOUT), 0u) << "nothing was sent";
+    }
+}
+
 TEST(UpdateSeveralGamepads, JsonEventsNameTheirGamepadAndEndInASummary)
 {
     EmulatedBus bus("count=2,mute=write@3@2");

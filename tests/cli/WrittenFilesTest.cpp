@@ -87,5 +87,41 @@ TEST(TraceFile, ThatCannotBeWrittenIsNoUsageErrorAndSaysWhy)
     EXPECT_EQ(run.err, "korvan-flash: Cannot write the transcript file " + trace + ": No such file or directory.\n");
 }
 
+TEST(TraceFile, ThatIsTheImageItselfIsRefusedBeforeAnythingIsWritten)
+{
+    const std::vector<std::uint8_t> bytes = update::MakeSampleImage({.imageBytes = 4096});
+    TempFile image(bytes);
+    const std::filesystem::path link = image.Path().string() + ".link";
+    std::filesystem::create_symlink(image.Path(), link);
+    const std::filesystem::path folder = image.Path().parent_path();
+    const std::string dotted = (folder / ".." / folder.filename() / image.Path().filename()).string();
+    for (const std::string& trace : {image.Path().string(), link.string(), dotted}) {
+        SCOPED_TRACE(trace);
+        const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", trace});
+        EXPECT_EQ(run.status, ExitStatus::Usage);
+        EXPECT_EQ(run.err, "korvan-flash: --trace " + trace + " is the image " + image.Path().string() +
+                               " itself: the transcript would overwrite it. Name another file.\n"
+                               "Run 'korvan-flash update --help' for usage.\n");
+        EXPECT_EQ(Contents(image.Path()), bytes);
+    }
+    std::filesystem::remove(link);
+}
+
+#ifndef _WIN32
+TEST(TraceFile, ALineThatCannotBeWrittenIsToldAfterTheUpdateWhichGoesOn)
+{
+    TempFile image(update::MakeSampleImage({.imageBytes = 4096}));
+    const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", "/dev/full"});
+    EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+    EXPECT_NE(run.out.find("Updated successfully."), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "korvan-flash: Cannot write the transcript file /dev/full: No space left on device.\n");
+
+    const CommandRun failed =
+        RunKorvanFlash({"update", image.Path().string(), "--simulate=unplug=write@3", "--trace", "/dev/full"});
+    EXPECT_EQ(failed.status, ExitStatus::DeviceFailed) << "the update's own failure counts first";
+    EXPECT_NE(failed.err.find("Cannot write the transcript file /dev/full"), std::string::npos) << failed.err;
+}
+#endif
+
 } // namespace
 } // namespace cli
