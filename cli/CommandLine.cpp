@@ -102,27 +102,28 @@ std::string ApplyOptions(const CommandParser& parser, Options& options)
     return {};
 }
 
-// The first argument the command took no part of, as an error. CLI11 keeps
-// the "--" that ended the options among them: what follows it is no option.
-std::optional<std::string> ExtraArgument(const CLI::App& app, const CommandDeclaration& command)
+// The first argument the command took no part of, as an error: among the
+// options, then among what followed "--", where the command's FILE or
+// COMMAND may still be.
+std::optional<std::string> ExtraArgument(CommandParser& parser, const std::vector<std::string>& afterOptions)
 {
-    bool optionsEnded = false;
-    for (const std::string& extra : app.remaining()) {
-        if (extra == "--" && !optionsEnded) {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && extra.size() > 1 && extra[0] == '-')
-            return RefusedOption(extra, command);
+    for (const std::string& extra : parser.app->remaining()) {
+        if (extra.size() > 1 && extra[0] == '-')
+            return RefusedOption(extra, *parser.declaration);
         return "unexpected argument \"" + extra + "\"";
     }
+    auto unused = afterOptions.begin();
+    if (unused != afterOptions.end() && !parser.declaration->argument.empty() && parser.argument.empty())
+        parser.argument = *unused++;
+    if (unused != afterOptions.end())
+        return "unexpected argument \"" + *unused + "\"";
     return std::nullopt;
 }
 
-CommandLineResult Finish(const CommandParser& parser)
+CommandLineResult Finish(CommandParser& parser, const std::vector<std::string>& afterOptions)
 {
     const CommandDeclaration& command = *parser.declaration;
-    if (const auto extra = ExtraArgument(*parser.app, command))
+    if (const auto extra = ExtraArgument(parser, afterOptions))
         return Error(*extra, command.command);
     Options options;
     options.command = command.command;
@@ -159,6 +160,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return Error("a COMMAND is needed");
+    // The first "--" after the command ends the options for every command:
+    // what follows it is the command's FILE or COMMAND, whatever it looks
+    // like, and never reaches CLI11.
+    const auto optionsEnd = std::find(arguments.begin() + 1, arguments.end(), "--");
+    const std::vector<std::string> afterOptions(optionsEnd == arguments.end() ? optionsEnd : optionsEnd + 1,
+                                                arguments.end());
     CLI::App app("", "korvan-flash");
     app.allow_extras();
     // On Windows CLI11 would take "/path/fw.dat" for a "/option" by default.
@@ -171,16 +178,18 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
         CommandParser& parser = parsers.emplace_back(CommandParser{&declaration, nullptr, {}, {}});
         parser.app = app.add_subcommand(declaration.name);
         parser.app->allow_extras();
+        // Required, so that an option's optional value leaves the FILE its
+        // argument; unless it may follow "--", which CLI11 does not see.
         if (!declaration.argument.empty()) {
             CLI::Option* argument = parser.app->add_option(declaration.argument, parser.argument);
-            if (declaration.argument == "FILE")
+            if (declaration.argument == "FILE" && afterOptions.empty())
                 argument->required();
         }
         for (const OptionDeclaration& option : declaration.options)
             parser.options.emplace_back(&option, AddOption(*parser.app, option));
     }
 
-    const auto parsedCommand = [&parsers]() -> const CommandParser* {
+    const auto parsedCommand = [&parsers]() -> CommandParser* {
         const auto it = std::find_if(parsers.begin(), parsers.end(), [](const auto& p) { return p.app->parsed(); });
         return it == parsers.end() ? nullptr : &*it;
     };
@@ -188,7 +197,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
         return parser ? std::optional(parser->declaration->command) : std::nullopt;
     };
     // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    std::vector<std::string> reversed(std::make_reverse_iterator(optionsEnd), arguments.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
@@ -220,8 +229,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments)
         options.command = Command::Version;
         return {options, {}, {}};
     }
-    if (const CommandParser* chosen = parsedCommand())
-        return Finish(*chosen);
+    if (CommandParser* chosen = parsedCommand())
+        return Finish(*chosen, afterOptions);
     return Error("a COMMAND is needed");
 }
 

@@ -68,14 +68,43 @@ TEST(CommandLine, AnOptionalValueLeavesTheFileItsArgument)
     EXPECT_EQ(simulated.options->simulate, "");
 }
 
-TEST(CommandLine, TwoDashesEndTheOptions)
+TEST(CommandLine, TwoDashesEndTheOptionsOfEveryCommand)
 {
-    const auto parsed = ParseCommandLine({"update", "--json", "--", "--quiet.dat"});
-    ASSERT_TRUE(parsed.options) << parsed.error;
-    EXPECT_EQ(parsed.options->file, "--quiet.dat");
-    EXPECT_EQ(parsed.options->output, OutputStyle::Json);
-    const auto afterTheFile = ParseCommandLine({"update", "--", "fw.dat", "--json"});
-    EXPECT_EQ(afterTheFile.error, "unexpected argument \"--json\"");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;  // what the command took for its FILE, when it parsed
+        std::string error; // else
+    };
+    const Case cases[] = {
+        {{"update", "--json", "--", "--quiet.dat"}, "--quiet.dat", ""},
+        {{"update", "--simulate", "--", "-x.dat"}, "-x.dat", ""},
+        {{"update", "--", "--"}, "--", ""},
+        {{"info", "--", "-x.dat"}, "-x.dat", ""},
+        {{"sample", "--", "-s.dat"}, "-s.dat", ""},
+        {{"update", "--", "fw.dat", "--json"}, "", "unexpected argument \"--json\""},
+        {{"list", "--", "--json"}, "", "unexpected argument \"--json\""},
+        {{"sample", "--", "s.dat", "--size", "1K"}, "", "unexpected argument \"--size\""},
+        {{"update", "fw.dat", "--", "other.dat"}, "", "unexpected argument \"other.dat\""},
+        {{"update", "--simulate", "--"}, "", "update needs a FILE"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseCommandLine(c.arguments);
+        SCOPED_TRACE(c.arguments.back());
+        if (c.error.empty()) {
+            ASSERT_TRUE(parsed.options) << parsed.error;
+            EXPECT_EQ(parsed.options->file, c.file);
+        } else {
+            EXPECT_FALSE(parsed.options);
+            EXPECT_EQ(parsed.error, c.error);
+        }
+    }
+    const auto json = ParseCommandLine({"update", "--json", "--", "--quiet.dat"});
+    EXPECT_EQ(json.options->output, OutputStyle::Json) << "options before the two dashes count";
+    const auto simulated = ParseCommandLine({"update", "--simulate", "--", "-x.dat"});
+    EXPECT_EQ(simulated.options->simulate, "") << "an optional value does not take the two dashes";
+    const auto help = ParseCommandLine({"help", "--", "update"});
+    ASSERT_TRUE(help.options) << help.error;
+    EXPECT_EQ(help.options->helpFor, Command::Update);
 }
 
 TEST(CommandLine, AFileWhoseNameStartsWithASlashIsAFileOnEverySystem)
