@@ -128,7 +128,8 @@ private:
 // as a single gamepad's once erasing starts.
 class BoardRow final : public UpdateOutput {
 public:
-    BoardRow(Board& board, std::size_t row, std::string path) : m_board(board), m_row(row), m_path(std::move(path))
+    BoardRow(Board& board, std::size_t row, const std::string& path)
+        : m_board(board), m_row(row), m_path(ShownText(path))
     {
         Say("Opening...");
     }
@@ -167,7 +168,7 @@ public:
     void OnFinished(const update::UpdateReport& report) override { Say(MessageOf(report)); }
 
 private:
-    void Say(std::string_view text) { m_board.Set(m_row, m_path + ": " + std::string(text), true); }
+    void Say(std::string_view text) { m_board.Set(m_row, m_path + ": " + ShownText(text), true); }
 
     // The path, then the bar in the room the path leaves; a new step at once.
     void Draw(bool now)

@@ -4,6 +4,7 @@
 #include "cli/HexText.h"
 #include "cli/ImageCheck.h"
 #include "cli/Json.h"
+#include "cli/OutputLines.h"
 #include "update/FileCrc.h"
 
 namespace cli {
@@ -13,7 +14,7 @@ ExitStatus RunInfo(const Options& options, const Console& console)
     update::FirmwareFile image;
     const ImageCheck check = CheckImage(options.file, image);
     if (!check.headerRead) {
-        std::fprintf(console.err, "korvan-flash: %s\n", check.problem.c_str());
+        PrintLine(console.err, ErrorLine(check.problem));
         return check.status;
     }
     const auto crc = update::FileCrc(image);
@@ -42,13 +43,13 @@ ExitStatus RunInfo(const Options& options, const Console& console)
         std::fprintf(console.out,
                      "File:        %s\nVersion:     %s\nBeta:        %u\nModel code:  %s\nFirmware:    %u bytes\n"
                      "CRC-32:      %s\n",
-                     options.file.c_str(), update::FirmwareVersionText(header).c_str(),
+                     ShownText(options.file).c_str(), update::FirmwareVersionText(header).c_str(),
                      static_cast<unsigned>(header.beta), model.c_str(), static_cast<unsigned>(header.fileContent),
                      crcText.c_str());
         if (check.sample)
             std::fprintf(console.out, "Note:        a synthetic sample for --simulate, not firmware\n");
-        std::fprintf(console.out, "Verdict:     %s\n",
-                     check.Usable() ? "accepted by this updater" : ("refused: " + check.problem).c_str());
+        PrintLine(console.out, "Verdict:     " + (check.Usable() ? std::string("accepted by this updater")
+                                                                 : "refused: " + check.problem));
     }
     return check.status;
 }

@@ -5,6 +5,7 @@
 #include "cli/FindGamepad.h"
 #include "cli/HexText.h"
 #include "cli/Json.h"
+#include "cli/OutputLines.h"
 #include "platform/hid/PermissionHint.h"
 
 namespace cli {
@@ -14,7 +15,7 @@ ExitStatus RunList(const Options& options, const Console& console)
     ConnectionFailure failure;
     const auto connection = GamepadConnection::Create(options, failure, console);
     if (!connection) {
-        std::fprintf(console.err, "korvan-flash: %s\n", failure.message.c_str());
+        PrintLine(console.err, ErrorLine(failure.message));
         return ExitStatus::NoGamepad;
     }
     const auto gamepads = ListGamepads(*connection);
@@ -32,10 +33,10 @@ ExitStatus RunList(const Options& options, const Console& console)
                 object["hint"] = permissionHint;
             std::fprintf(console.out, "%s\n", JsonLine(object).c_str());
         } else if (gamepad.permissionDenied) {
-            std::fprintf(console.out, "%s  no permission to open it\n", gamepad.path.c_str());
+            PrintLine(console.out, gamepad.path + "  no permission to open it");
         } else {
-            std::fprintf(console.out, "%s  model %s\n", gamepad.path.c_str(),
-                         gamepad.model ? model.c_str() : "unknown (it does not answer)");
+            PrintLine(console.out,
+                      gamepad.path + "  model " + (gamepad.model ? model : "unknown (it does not answer)"));
         }
     }
     const bool denied = std::any_of(gamepads.begin(), gamepads.end(),

@@ -8,9 +8,35 @@
 
 namespace cli {
 
+// `text` with its control characters written out (\n, \t, \r, \xHH): a
+// file or device name given on the command line may hold any byte, and one
+// of those would split a line or reach the terminal as a command.
+inline std::string ShownText(std::string_view text)
+{
+    constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x20 && byte != 0x7F)
+            shown += character;
+        else if (byte == '\n')
+            shown += "\\n";
+        else if (byte == '\t')
+            shown += "\\t";
+        else if (byte == '\r')
+            shown += "\\r";
+        else
+            shown += std::string("\\x") + DIGITS[byte >> 4] + DIGITS[byte & 0x0F];
+    }
+    return shown;
+}
+
+// One line, its control characters written out (JSON lines have none).
 inline void PrintLine(std::FILE* stream, std::string_view text)
 {
-    std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+    const std::string shown = ShownText(text);
+    std::fprintf(stream, "%s\n", shown.c_str());
     std::fflush(stream);
 }
 

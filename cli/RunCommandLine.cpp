@@ -1,5 +1,6 @@
 #include "cli/CommandDeclarations.h"
 #include "cli/Commands.h"
+#include "cli/OutputLines.h"
 #include "cli/PathClashes.h"
 
 namespace cli {
@@ -21,7 +22,8 @@ ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Conso
     if (!parsed.options) {
         const std::string help = parsed.errorIn ? "korvan-flash " + DeclarationOf(*parsed.errorIn).name + " --help"
                                                 : std::string("korvan-flash --help");
-        std::fprintf(console.err, "korvan-flash: %s\nRun '%s' for usage.\n", parsed.error.c_str(), help.c_str());
+        PrintLine(console.err, ErrorLine(parsed.error));
+        PrintLine(console.err, "Run '" + help + "' for usage.");
         return ExitStatus::Usage;
     }
     const Options& options = *parsed.options;

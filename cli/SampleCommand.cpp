@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cli/Commands.h"
+#include "cli/OutputLines.h"
 #include "platform/sys/OwnedFile.h"
 #include "platform/sys/Utf8Path.h"
 #include "update/SampleImage.h"
@@ -38,7 +39,7 @@ std::optional<std::string> WriteImage(platform::sys::OwnedFile file, update::Sam
 
 ExitStatus CannotWrite(const Console& console, const std::string& message)
 {
-    std::fprintf(console.err, "korvan-flash: %s\n", message.c_str());
+    PrintLine(console.err, ErrorLine(message));
     return ExitStatus::CannotWrite;
 }
 
@@ -66,8 +67,8 @@ ExitStatus RunSample(const Options& options, const Console& console)
         std::filesystem::remove(path, ignored); // a cut image is of no use
         return CannotWrite(console, "Cannot write " + name + ": " + *reason + ".");
     }
-    std::fprintf(console.out, "Wrote %s: a synthetic %u-byte image for --simulate.\n", name.c_str(),
-                 static_cast<unsigned>(options.sampleBytes));
+    PrintLine(console.out,
+              "Wrote " + name + ": a synthetic " + std::to_string(options.sampleBytes) + "-byte image for --simulate.");
     return ExitStatus::Success;
 }
 
