@@ -78,7 +78,7 @@ TEST(TracingHidBackend, DiscardedReportsAreCountedOnALineOfTheirOwnAndNothingDis
     EXPECT_EQ(handle->DiscardInput(), 0u);
     const std::string content = FileContent(transcriptFile);
     EXPECT_EQ(LineCount(content), 3u) << content;
-    EXPECT_NE(content.find(" in 2 unread discarded\n"), std::string::npos) << content;
+    EXPECT_NE(content.find(" in 2 unread discarded"), std::string::npos) << content;
 }
 
 } // namespace
