@@ -8,9 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "DialogStateReset.h"
+#include "OtherInterfaces.h"
 #include "app/CUpdateDlg.h"
 #include "emulator/PlugGamepad.h"
 #include "headless/HeadlessDialog.h"
@@ -25,12 +24,7 @@ void BM_DialogBusyOnGamepadArrival(benchmark::State& state)
     ResetDialogState();
     const auto others = static_cast<int>(state.range(0));
     platform::hid::emulated::EmulatedHidBackend backend;
-    for (int other = 0; other < others; ++other)
-        backend.Plug({"emulated/other-" + std::to_string(other),
-                      {0x046D, static_cast<std::uint16_t>(0xC000 + other)},
-                      true,
-                      true,
-                      nullptr});
+    PlugOtherInterfaces(backend, others);
     emulator::EmulatorSettings usbFullSpeed;
     usbFullSpeed.frameMs = 1;
     emulator::PlugGamepad(backend, usbFullSpeed);

@@ -5,8 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
+#include "OtherInterfaces.h"
 #include "emulator/PlugGamepad.h"
 #include "platform/hid/emulated/EmulatedHidBackend.h"
 #include "platform/sys/DebugOutput.h"
@@ -18,12 +17,7 @@ void BM_SearchBehindOtherInterfaces(benchmark::State& state)
 {
     const auto others = static_cast<int>(state.range(0));
     platform::hid::emulated::EmulatedHidBackend backend;
-    for (int other = 0; other < others; ++other)
-        backend.Plug({"emulated/other-" + std::to_string(other),
-                      {0x046D, static_cast<std::uint16_t>(0xC000 + other)},
-                      true,
-                      true,
-                      nullptr});
+    PlugOtherInterfaces(backend, others);
     emulator::PlugGamepad(backend, emulator::EmulatorSettings{});
     backend.WaitForDeliveries();
 
@@ -37,7 +31,7 @@ void BM_SearchBehindOtherInterfaces(benchmark::State& state)
     }
     int opens = 0;
     for (int other = 0; other < others; ++other)
-        opens += backend.OpenCount("emulated/other-" + std::to_string(other));
+        opens += backend.OpenCount(OtherInterfacePath(other));
     state.counters["other_opens_per_search"] = static_cast<double>(opens) / static_cast<double>(state.iterations());
 }
 

@@ -9,8 +9,8 @@
 
 #include "CommandRunner.h"
 #include "TempFile.h"
-#include "update/SampleImage.h"
 #include "cli/OutputLines.h"
+#include "update/SampleImage.h"
 
 namespace cli {
 namespace {

@@ -28,18 +28,27 @@ std::size_t LineCount(const std::string& text)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(TracingHidBackend, EveryLineIsInTheFileAsSoonAsItsExchangeHappened)
-{
-    emulated::EmulatedHidBackend backend;
-    auto device = std::make_shared<ScriptedDevice>();
-    backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
-    TempFile transcriptFile({});
-    const platform::sys::OwnedFile transcript(std::fopen(transcriptFile.Path().string().c_str(), "w"));
-    ASSERT_TRUE(transcript);
-    TracingHidBackend tracing(backend, transcript.get());
+// A scripted gamepad behind a tracing backend, its transcript in a file.
+class TracedGamepad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
+        ASSERT_TRUE(transcript);
+        handle = tracing.Open("pad", Access::ReadWrite).handle;
+        ASSERT_TRUE(handle);
+    }
 
-    const auto handle = tracing.Open("pad", Access::ReadWrite).handle;
-    ASSERT_TRUE(handle);
+    emulated::EmulatedHidBackend backend;
+    std::shared_ptr<ScriptedDevice> device = std::make_shared<ScriptedDevice>();
+    TempFile transcriptFile{{}};
+    const platform::sys::OwnedFile transcript{std::fopen(transcriptFile.Path().string().c_str(), "w")};
+    TracingHidBackend tracing{backend, transcript.get()};
+    std::unique_ptr<HidHandle> handle;
+};
+
+TEST_F(TracedGamepad, EveryLineIsInTheFileAsSoonAsItsExchangeHappened)
+{
     std::string content = FileContent(transcriptFile);
     EXPECT_EQ(LineCount(content), 1u);
     EXPECT_NE(content.find("open read-write pad"), std::string::npos) << content;
@@ -60,18 +69,8 @@ TEST(TracingHidBackend, EveryLineIsInTheFileAsSoonAsItsExchangeHappened)
     }
 }
 
-TEST(TracingHidBackend, DiscardedReportsAreCountedOnALineOfTheirOwnAndNothingDiscardedLeavesNoLine)
+TEST_F(TracedGamepad, DiscardedReportsAreCountedOnALineOfTheirOwnAndNothingDiscardedLeavesNoLine)
 {
-    emulated::EmulatedHidBackend backend;
-    auto device = std::make_shared<ScriptedDevice>();
-    backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
-    TempFile transcriptFile({});
-    const platform::sys::OwnedFile transcript(std::fopen(transcriptFile.Path().string().c_str(), "w"));
-    ASSERT_TRUE(transcript);
-    TracingHidBackend tracing(backend, transcript.get());
-    const auto handle = tracing.Open("pad", Access::ReadWrite).handle;
-    ASSERT_TRUE(handle);
-
     device->ScriptNextReplies({AnswerTo(7), AnswerTo(7)});
     ASSERT_TRUE(handle->Write(ReportBuffer{}));
     EXPECT_EQ(handle->DiscardInput(), 2u);

@@ -63,6 +63,15 @@ struct Channel {
     platform::sys::SilentDebugOutput debugOutput;
     update::GamepadChannel hid{*backend, debugOutput};
     update::UpdateProtocol protocol{hid};
+
+    // Says so when there is no gamepad to open.
+    bool FindAndOpen()
+    {
+        if (hid.Find().Ok() && hid.Open().Ok())
+            return true;
+        std::printf("no gamepad to open\n");
+        return false;
+    }
 };
 
 int GamepadsListed(Channel& channel)
@@ -107,10 +116,8 @@ int Await(int count)
 int QuietRead()
 {
     Channel channel;
-    if (!channel.hid.Find().Ok() || !channel.hid.Open().Ok()) {
-        std::printf("no gamepad to open\n");
+    if (!channel.FindAndOpen())
         return 1;
-    }
     std::array<std::uint8_t, platform::hid::REPORT_BYTES - 1> destination;
     destination.fill(UNTOUCHED);
     const update::ReportRead result = channel.hid.Receive(destination);
@@ -146,10 +153,8 @@ int PrintReportLengths()
 int DiscardQueuedAnswer()
 {
     Channel channel;
-    if (!channel.hid.Find().Ok() || !channel.hid.Open().Ok()) {
-        std::printf("no gamepad to open\n");
+    if (!channel.FindAndOpen())
         return 1;
-    }
     if (!channel.protocol.SendFrame(nullptr, 0, 0, 0, update::CMD_DEVICE_INFO, 0)) {
         std::printf("the request could not be written\n");
         return 1;
