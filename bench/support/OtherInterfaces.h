@@ -15,6 +15,6 @@ inline std::string OtherInterfacePath(int index)
 inline void PlugOtherInterfaces(platform::hid::emulated::EmulatedHidBackend& backend, int count)
 {
     for (int index = 0; index < count; ++index)
-        backend.Plug({OtherInterfacePath(index), {0x046D, static_cast<std::uint16_t>(0xC000 + index)}, true, true,
-                      nullptr});
+        backend.Plug(
+            {OtherInterfacePath(index), {0x046D, static_cast<std::uint16_t>(0xC000 + index)}, true, true, nullptr});
 }
