@@ -34,7 +34,8 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
         }
         connection->m_transcriptName = *options.traceFile;
         connection->m_tracing =
-            std::make_unique<platform::hid::TracingHidBackend>(*connection->m_backend, connection->m_transcript.get());
+            std::make_unique<platform::hid::TracingHidBackend>(*connection->m_backend, connection->m_transcript.get(),
+                                                               options.SeveralGamepads());
         connection->m_backend = connection->m_tracing.get();
     }
     connection->m_debugOutput = platform::sys::MakeDebugOutput(options.verbose);

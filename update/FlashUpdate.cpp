@@ -172,6 +172,11 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
     return Ended(UpdateOutcome::Succeeded, UpdateProblem::None, UpdateStep::End);
 }
 
+// Every flash offset and count of an update lies within the image's bytes
+// and one erase block beyond them; images are refused beyond
+// MAX_FIRMWARE_BYTES before any is computed, so none wraps in 32 bits.
+static_assert(std::uint64_t{MAX_FIRMWARE_BYTES} * 2 < std::uint64_t{1} << 32);
+
 UpdateReport FlashUpdate::Erase(const Geometry& geometry)
 {
     m_observer.OnStep(UpdateStep::Erase);

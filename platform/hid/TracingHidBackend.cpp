@@ -7,14 +7,18 @@ namespace platform::hid {
 
 class TracingHidBackend::Handle final : public HidHandle {
 public:
-    Handle(TracingHidBackend& trace, std::unique_ptr<HidHandle> inner) : m_trace(trace), m_inner(std::move(inner)) {}
+    Handle(TracingHidBackend& trace, std::unique_ptr<HidHandle> inner, std::string path)
+        : m_trace(trace), m_inner(std::move(inner)), m_path(std::move(path))
+    {
+    }
 
     std::optional<DeviceIds> Ids() override { return m_inner->Ids(); }
+    std::optional<ReportLengths> Lengths() override { return m_inner->Lengths(); }
 
     bool Write(std::span<const std::uint8_t> report) override
     {
         const bool written = m_inner->Write(report);
-        m_trace.Line(written ? "out" : "out FAILED", report);
+        Say(written ? "out" : "out FAILED", report);
         return written;
     }
 
@@ -23,13 +27,13 @@ public:
         const ReadOutcome outcome = m_inner->Read(report, timeoutMs);
         switch (outcome) {
         case ReadOutcome::Report:
-            m_trace.Line(" in", report);
+            Say(" in", report);
             break;
         case ReadOutcome::TimedOut:
-            m_trace.Line(" in time-out after " + std::to_string(timeoutMs) + " ms");
+            Say(" in time-out after " + std::to_string(timeoutMs) + " ms");
             break;
         case ReadOutcome::Failed:
-            m_trace.Line(" in FAILED");
+            Say(" in FAILED");
             break;
         }
         return outcome;
@@ -39,17 +43,24 @@ public:
     {
         const std::size_t count = m_inner->DiscardInput();
         if (count > 0)
-            m_trace.Line(" in " + std::to_string(count) + " unread discarded");
+            Say(" in " + std::to_string(count) + " unread discarded");
         return count;
     }
 
 private:
+    // With several devices in one transcript, each line names its own.
+    void Say(std::string_view what, std::span<const std::uint8_t> bytes = {})
+    {
+        m_trace.Line(m_trace.m_nameDevices ? m_path + ": " + std::string(what) : std::string(what), bytes);
+    }
+
     TracingHidBackend& m_trace;
     std::unique_ptr<HidHandle> m_inner;
+    const std::string m_path;
 };
 
-TracingHidBackend::TracingHidBackend(HidBackend& inner, std::FILE* transcript)
-    : m_inner(inner), m_transcript(transcript)
+TracingHidBackend::TracingHidBackend(HidBackend& inner, std::FILE* transcript, bool nameDevices)
+    : m_inner(inner), m_transcript(transcript), m_nameDevices(nameDevices)
 {
 }
 
@@ -64,7 +75,7 @@ OpenResult TracingHidBackend::Open(const std::string& path, Access access)
     const char* mode = access == Access::ReadWrite ? "read-write" : access == Access::WriteOnly ? "write" : "read";
     Line(std::string("open ") + mode + " " + path + (result.handle ? "" : " FAILED"));
     if (result.handle)
-        result.handle = std::make_unique<Handle>(*this, std::move(result.handle));
+        result.handle = std::make_unique<Handle>(*this, std::move(result.handle), path);
     return result;
 }
 

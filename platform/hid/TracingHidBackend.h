@@ -17,7 +17,9 @@ namespace platform::hid {
 class TracingHidBackend final : public HidBackend {
 public:
     // `transcript` stays open for as long as the backend and its handles live.
-    TracingHidBackend(HidBackend& inner, std::FILE* transcript);
+    // With `nameDevices` (several devices at once) each report's line starts
+    // with its device's path.
+    TracingHidBackend(HidBackend& inner, std::FILE* transcript, bool nameDevices = false);
 
     std::vector<InterfaceInfo> ListInterfaces() override;
     OpenResult Open(const std::string& path, Access access) override;
@@ -34,6 +36,7 @@ private:
 
     HidBackend& m_inner;
     std::FILE* m_transcript;
+    const bool m_nameDevices;
     mutable std::mutex m_mutex;
     std::string m_writeFailure;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "CommandRunner.h"
 #include "DrawnBars.h"
@@ -184,6 +186,29 @@ TEST(UpdateSeveralGamepads, OneGamepadNamedTwiceUnderAnyNameIsAUsageError)
                                ".\nRun 'korvan-flash update --help' for usage.\n");
         EXPECT_EQ(bus.gamepads[1]->FramesReceived(update::CMD_FLASH_LAYOUT), 0u) << "nothing was sent";
     }
+}
+
+TEST(UpdateSeveralGamepads, EachLineOfTheirTranscriptNamesItsGamepad)
+{
+    EmulatedBus bus("count=2");
+    TempFile image(Image());
+    TempFile trace({});
+    const CommandRun run =
+        RunKorvanFlash({"update", image.Path().string(), "--all", "--trace", trace.Path().string()}, {}, &bus.backend);
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    std::ifstream transcript(trace.Path());
+    std::size_t reports[2] = {0, 0};
+    for (std::string line; std::getline(transcript, line);) {
+        SCOPED_TRACE(line);
+        const bool second = Contains(line, " emulated/korvan-gamepad-2: ");
+        const bool first = Contains(line, " emulated/korvan-gamepad: ");
+        const bool report = Contains(line, ": out  ") || Contains(line, ":  in  ");
+        EXPECT_TRUE(first || second || Contains(line, " open ")) << "a line of no gamepad";
+        if (report)
+            ++reports[second ? 1 : 0];
+    }
+    EXPECT_GT(reports[0], 100u);
+    EXPECT_GT(reports[1], 100u);
 }
 
 TEST(UpdateSeveralGamepads, JsonEventsNameTheirGamepadAndEndInASummary)

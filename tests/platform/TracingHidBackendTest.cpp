@@ -33,7 +33,7 @@ class TracedGamepad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device});
+        backend.Plug(emulated::VirtualInterface{"pad", {0x4E51, 0x0B73}, true, true, device, ReportLengths{65, 9}});
         ASSERT_TRUE(transcript);
         handle = tracing.Open("pad", Access::ReadWrite).handle;
         ASSERT_TRUE(handle);
@@ -78,6 +78,11 @@ TEST_F(TracedGamepad, DiscardedReportsAreCountedOnALineOfTheirOwnAndNothingDisca
     const std::string content = FileContent(transcriptFile);
     EXPECT_EQ(LineCount(content), 3u) << content;
     EXPECT_NE(content.find(" in 2 unread discarded"), std::string::npos) << content;
+}
+
+TEST_F(TracedGamepad, TellsTheReportLengthsOfTheInterfaceItTraces)
+{
+    EXPECT_EQ(handle->Lengths(), (ReportLengths{65, 9}));
 }
 
 } // namespace

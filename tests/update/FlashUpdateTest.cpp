@@ -101,12 +101,17 @@ TEST(FlashUpdate, RefusesUnusableImagesBeforeErasingAnything)
     // A header announcing a byte more than 16 MiB: refused for that alone.
     auto tooLarge = Image(0);
     tooLarge[8] = 0x01, tooLarge[9] = 0x00, tooLarge[10] = 0x00, tooLarge[11] = 0x01;
+    // The largest length a header can announce.
+    auto largest = Image(0);
+    std::fill_n(largest.begin() + 8, 4, std::uint8_t{0xFF});
     const Case cases[] = {
         {"other model", "", Image(5000, 0, 0x1C42), UpdateOutcome::Refused, UpdateProblem::WrongModel, false},
         {"model in the high bits", "", Image(5000, 0, 0x10001C41), UpdateOutcome::Refused, UpdateProblem::WrongModel,
          false},
         {"file ends inside the image", "", truncated, UpdateOutcome::Refused, UpdateProblem::ImageTruncated, false},
         {"more than any flash", "", tooLarge, UpdateOutcome::Refused, UpdateProblem::ImageTooLarge, false},
+        {"the largest length, on 1-byte blocks", "flash=16M,block=1", largest, UpdateOutcome::Refused,
+         UpdateProblem::ImageTooLarge, false},
         {"empty image", "", Image(0), UpdateOutcome::Failed, UpdateProblem::EmptyImage, true},
         {"image within the kept bytes", "start=8K", Image(8192), UpdateOutcome::Refused, UpdateProblem::ImageDoesNotFit,
          true},
