@@ -55,7 +55,8 @@ OptionDeclaration Simulate()
     option.name = "--simulate";
     option.value = "SETTINGS";
     option.valueOptional = true;
-    option.help = "use the built-in emulated gamepad instead of USB";
+    option.help = "use the built-in emulated gamepad instead of USB (SETTINGS: see 'korvan-flash help "
+                  "simulate')";
     option.apply = [](Options& options, const std::string& settings) {
         const auto parsed = emulator::ParseEmulatedGamepads(settings);
         if (parsed.gamepads.empty())
@@ -165,7 +166,7 @@ std::vector<CommandDeclaration> Declare()
          "list",
          "",
          "the gamepads in update mode: path and model code",
-         "Shows each gamepad in update mode: its device path and the model code it reports.",
+         "Shows each gamepad in update mode: its device path and the model code it\nreports.",
          {Simulate(), Json("one JSON object per line"), Verbose()},
          commandNotes},
         {Command::Info,
@@ -173,7 +174,7 @@ std::vector<CommandDeclaration> Declare()
          "FILE",
          "an image's version, beta, model code, length, CRC-32, verdict",
          "Shows the image's version, beta, model code, firmware length and CRC-32, and\n"
-         "whether this updater would write it. Exit status 0 when it would, 3 or 4 when not.",
+         "whether this updater would write it. Exit status 0 when it would, 3 or 4 when\nnot.",
          {Json("one JSON object")},
          ""},
         {Command::Update,
@@ -190,7 +191,7 @@ std::vector<CommandDeclaration> Declare()
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }),
           Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),
           Verbose()},
-         commandNotes + "\n" + emulator::EmulatorSettingsHelp() + exitStatus},
+         commandNotes + exitStatus},
         {Command::Sample,
          "sample",
          "FILE",
@@ -204,8 +205,9 @@ std::vector<CommandDeclaration> Declare()
         {Command::Help,
          "help",
          "[COMMAND]",
-         "a command's options",
-         "Shows the help of COMMAND, or this overview.",
+         "a command's options, or 'simulate': the emulated gamepad",
+         "Shows the help of COMMAND, of 'simulate' (the emulated gamepad's settings),\n"
+         "or this overview.",
          {},
          ""},
     };

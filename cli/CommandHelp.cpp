@@ -4,19 +4,12 @@
 
 #include "cli/CommandDeclarations.h"
 #include "cli/CommandLine.h"
+#include "emulator/EmulatorSettings.h"
+#include "text/HelpRows.h"
 
 namespace cli {
 
 namespace {
-
-// "  NAME  TEXT", the text in one column when the name leaves room for it.
-std::string Row(const std::string& name, const std::string& text, std::size_t column)
-{
-    const std::string indent = "  " + name;
-    if (indent.size() + 2 > column)
-        return indent + "\n" + std::string(column, ' ') + text + "\n";
-    return indent + std::string(column - indent.size(), ' ') + text + "\n";
-}
 
 std::string CommandSynopsis(const CommandDeclaration& command)
 {
@@ -27,12 +20,14 @@ std::string ProgramHelp()
 {
     std::string commands;
     for (const CommandDeclaration& command : CommandDeclarations())
-        commands += Row(CommandSynopsis(command), command.summary, 18);
+        commands += text::HelpRow(CommandSynopsis(command), command.summary, 18);
     return "Usage: korvan-flash COMMAND [OPTIONS]\n"
            "   or: korvan-flash --version\n"
            "Updates the firmware of the Korvan gamepad over USB.\n\n"
            "Commands:\n" +
-           commands + "\nRun 'korvan-flash COMMAND --help' for a command's options.\n\n" +
+           commands +
+           "\nRun 'korvan-flash COMMAND --help' for a command's options, 'korvan-flash help\nsimulate' for the "
+           "settings of the emulated gamepad.\n\n" +
            std::string(UPDATE_MODE_HELP) + "\n" + std::string(EXIT_STATUS_HELP);
 }
 
@@ -41,8 +36,8 @@ std::string CommandHelp(const CommandDeclaration& command)
     std::string usage = "Usage: korvan-flash " + CommandSynopsis(command) + " [OPTIONS]\n";
     std::string options;
     for (const OptionDeclaration& option : command.options)
-        options += Row(OptionSynopsis(option), option.help, 25);
-    options += Row("-h, --help", "show this help", 25);
+        options += text::HelpRow(OptionSynopsis(option), option.help, 25);
+    options += text::HelpRow("-h, --help", "show this help", 25);
     std::string text = usage + command.description + "\n\nOptions:\n" + options;
     if (!command.notes.empty())
         text += "\n" + command.notes;
@@ -50,6 +45,14 @@ std::string CommandHelp(const CommandDeclaration& command)
 }
 
 } // namespace
+
+std::string SimulateHelpText()
+{
+    return "Usage: korvan-flash COMMAND --simulate[=SETTINGS] ...\n"
+           "The built-in emulated gamepad stands in for USB: 'list' and 'update' take\n"
+           "--simulate, alone for the defaults or with SETTINGS.\n\n" +
+           emulator::EmulatorSettingsHelp();
+}
 
 std::string HelpText(std::optional<Command> command)
 {

@@ -128,7 +128,9 @@ CommandLineResult Finish(CommandParser& parser, const std::vector<std::string>& 
     Options options;
     options.command = command.command;
     if (command.command == Command::Help) {
-        if (!parser.argument.empty()) {
+        if (parser.argument == SIMULATE_HELP_TOPIC) {
+            options.helpSimulate = true;
+        } else if (!parser.argument.empty()) {
             const auto& all = CommandDeclarations();
             const auto named = std::find_if(all.begin(), all.end(),
                                             [&](const CommandDeclaration& c) { return c.name == parser.argument; });

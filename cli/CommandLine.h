@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "update/FirmwareHeader.h"
@@ -17,6 +18,7 @@ enum class OutputStyle { Human, Json, Quiet };
 struct Options {
     Command command = Command::Help;
     std::optional<Command> helpFor; // "help CMD" or "CMD --help"
+    bool helpSimulate = false;      // "help simulate"
     std::string file;
     std::optional<std::string> simulate; // emulated gamepad settings; "" for the defaults
     std::vector<std::string> devices;    // --device, as often as given
@@ -46,6 +48,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The help text of one command, or of the program when none is given.
 std::string HelpText(std::optional<Command> command);
+// What --simulate's SETTINGS may say: 'korvan-flash help simulate'.
+std::string SimulateHelpText();
+
+// The help topic beside the commands that 'help' takes.
+inline constexpr std::string_view SIMULATE_HELP_TOPIC = "simulate";
 
 // "korvan-flash 2.16".
 std::string VersionText();

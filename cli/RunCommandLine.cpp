@@ -29,7 +29,7 @@ ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Conso
     const Options& options = *parsed.options;
     switch (options.command) {
     case Command::Help:
-        std::fputs(HelpText(options.helpFor).c_str(), console.out);
+        std::fputs((options.helpSimulate ? SimulateHelpText() : HelpText(options.helpFor)).c_str(), console.out);
         return ExitStatus::Success;
     case Command::Version:
         std::fputs(VersionText().c_str(), console.out);

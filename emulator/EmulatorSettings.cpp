@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <iomanip>
 #include <sstream>
 #include <utility>
 #include <variant>
 
+#include "text/HelpRows.h"
 #include "text/NumberRanges.h"
 #include "update/CommandFrame.h"
 
@@ -475,7 +475,7 @@ std::string EmulatorSettingsHelp()
     const EmulatorSettings defaults;
     std::ostringstream help;
     const auto line = [&help](std::string_view key, std::string_view argument, std::string_view text) {
-        help << "  " << std::left << std::setw(18) << (std::string(key) + "=" + std::string(argument)) << text << "\n";
+        help << text::HelpRow(std::string(key) + "=" + std::string(argument), text, 21);
     };
     const auto ranged = [](std::string_view text, const std::string& range, const std::string& fallback) {
         return std::string(text) + ", " + range + " (default " + fallback + ")";

@@ -24,13 +24,23 @@ listed_commands() {
     "$program" --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z]\+\).*/\1/p' | grep -vx help
 }
 
+# One subsection of verbatim help: its title, then the help PROGRAM prints
+# for the arguments that follow.
+help_section() {
+    local title=$1
+    shift
+    printf '.SS "%s"\n.nf\n' "$title" >>"$include"
+    "$program" "$@" | as_roff >>"$include"
+    printf '.fi\n' >>"$include"
+}
+
 if [ "$with_commands" = with-commands ]; then
     echo "[COMMANDS]" >>"$include"
     for command in $(listed_commands); do
-        printf '.SS "%s %s"\n.nf\n' "$(basename "$program")" "$command" >>"$include"
-        "$program" "$command" --help | as_roff >>"$include"
-        printf '.fi\n' >>"$include"
+        help_section "$(basename "$program") $command" "$command" --help
     done
+    echo "[EMULATED GAMEPAD]" >>"$include"
+    help_section "$(basename "$program") help simulate" help simulate
 fi
 
 include_option=()

@@ -194,8 +194,8 @@ TEST(CommandLine, HelpNamesEveryOptionOfTheCommand)
     for (const char* word : {"list", "info FILE", "update FILE", "sample FILE", "Exit status", "LB + RB"})
         EXPECT_NE(overview.find(word), std::string::npos) << word;
     const std::string update = RunKorvanFlash({"update", "--help"}).out;
-    for (const char* option : {"--simulate", "--device", "--wait", "--json", "--quiet", "--trace", "--verbose",
-                               "drop=CMD@N", "6  a gamepad was found"})
+    for (const char* option :
+         {"--simulate", "--device", "--wait", "--json", "--quiet", "--trace", "--verbose", "6  a gamepad was found"})
         EXPECT_NE(update.find(option), std::string::npos) << option;
     EXPECT_EQ(RunKorvanFlash({"help", "info"}).out, RunKorvanFlash({"info", "-h"}).out);
 }

@@ -91,11 +91,16 @@ TEST(TraceFile, ThatIsTheImageItselfIsRefusedBeforeAnythingIsWritten)
 {
     const std::vector<std::uint8_t> bytes = update::MakeSampleImage({.imageBytes = 4096});
     TempFile image(bytes);
-    const std::filesystem::path link = image.Path().string() + ".link";
-    std::filesystem::create_symlink(image.Path(), link);
     const std::filesystem::path folder = image.Path().parent_path();
-    const std::string dotted = (folder / ".." / folder.filename() / image.Path().filename()).string();
-    for (const std::string& trace : {image.Path().string(), link.string(), dotted}) {
+    std::vector<std::string> names{image.Path().string(),
+                                   (folder / ".." / folder.filename() / image.Path().filename()).string()};
+    // Where the system makes symlinks (not Wine), one more name.
+    const std::filesystem::path link = image.Path().string() + ".link";
+    std::error_code noSymlinks;
+    std::filesystem::create_symlink(image.Path(), link, noSymlinks);
+    if (!noSymlinks)
+        names.push_back(link.string());
+    for (const std::string& trace : names) {
         SCOPED_TRACE(trace);
         const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", trace});
         EXPECT_EQ(run.status, ExitStatus::Usage);
@@ -104,7 +109,7 @@ TEST(TraceFile, ThatIsTheImageItselfIsRefusedBeforeAnythingIsWritten)
                                "Run 'korvan-flash update --help' for usage.\n");
         EXPECT_EQ(Contents(image.Path()), bytes);
     }
-    std::filesystem::remove(link);
+    std::filesystem::remove(link, noSymlinks);
 }
 
 #ifndef _WIN32

@@ -82,6 +82,8 @@ check_man() {
             fail "$page lacks $option"
     done
     [ "${2:-}" = with-commands ] || return
+    grep -qF ".SS \"$(basename "$program") help simulate\"" <<<"$text" ||
+        fail "$page has no section on the emulated gamepad's settings"
     local section
     for command in $(command_names | grep -vx help); do
         # From the command's own heading to the next heading: an option

@@ -7,17 +7,26 @@
 #include <string>
 #include <string_view>
 
-// The first line of `help` that starts with `start` after its indentation;
+// The first row of `help` that starts with `start` after its indentation,
+// its wrapped continuation lines (indented deeper) joined to it by spaces;
 // empty when there is none.
 inline std::string HelpLineOf(const std::string& help, std::string_view start)
 {
     std::istringstream lines(help);
+    std::string row;
+    std::size_t rowIndent = 0;
     for (std::string line; std::getline(lines, line);) {
         const std::size_t text = line.find_first_not_of(' ');
-        if (text != std::string::npos && std::string_view(line).substr(text).starts_with(start))
-            return line;
+        if (!row.empty()) {
+            if (text == std::string::npos || text <= rowIndent)
+                break;
+            row += " " + line.substr(text);
+        } else if (text != std::string::npos && std::string_view(line).substr(text).starts_with(start)) {
+            row = line;
+            rowIndent = text;
+        }
     }
-    return {};
+    return row;
 }
 
 // Whether `line` holds `range` with no letter or digit right after it.
