@@ -49,6 +49,16 @@ OptionDeclaration Text(std::string name, std::string value, std::string help,
     return option;
 }
 
+OptionDeclaration DryRunFlag()
+{
+    OptionDeclaration option = Flag("--dry-run", "",
+                                    "check FILE and the gamepad, say what would be erased and written, and stop "
+                                    "before anything is",
+                                    [](Options& o) { o.dryRun = true; });
+    option.excludes = {"--all"};
+    return option;
+}
+
 OptionDeclaration Simulate()
 {
     OptionDeclaration option;
@@ -188,7 +198,7 @@ std::vector<CommandDeclaration> Declare()
          "verifying and the 2 s before the gamepad restarts; elsewhere a line tells\n"
          "each step and each tenth of the update.",
          {Simulate(), Device(), All(), Count(), Wait(), Json("one JSON object per event line"),
-          Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }),
+          Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }), DryRunFlag(),
           Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),
           Verbose()},
          commandNotes + exitStatus},

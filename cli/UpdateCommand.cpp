@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/DryRun.h"
 #include "cli/FindGamepad.h"
 #include "cli/GamepadsOutput.h"
 #include "cli/HexText.h"
@@ -130,6 +131,8 @@ ExitStatus UpdateOne(const Options& options, const Console& console, UpdateOutpu
     }
     output.Notice("gamepad", GamepadNotice(gamepad));
     output.Notice("image", ImageNotice(options, check));
+    if (options.dryRun)
+        return DryRun(connection.Protocol(), output, image, check.header);
 
     const platform::power::KeepMachineUp keptUp(connection.Debug());
     update::FlashUpdate update(connection.Protocol(), output, console.interrupted);
@@ -141,6 +144,10 @@ ExitStatus UpdateOne(const Options& options, const Console& console, UpdateOutpu
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
     const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
+    if (options.dryRun && options.SeveralGamepads()) {
+        output->Error(ExitStatus::Usage, "--dry-run looks at one gamepad: give --device once, or not at all.");
+        return ExitStatus::Usage;
+    }
     update::FirmwareFile image;
     const ImageCheck check = CheckImageForUpdate(options, image);
     if (!check.Usable()) {

@@ -42,6 +42,14 @@ FlashUpdate::FlashUpdate(UpdateProtocol& protocol, UpdateObserver& observer, Sto
 {
 }
 
+UpdateReport FlashUpdate::Preview(FirmwareFile& image, const zr_firmware_header& header)
+{
+    m_previewOnly = true;
+    const UpdateReport report = Run(image, header);
+    m_previewOnly = false;
+    return report;
+}
+
 UpdateReport FlashUpdate::Run(FirmwareFile& image, const zr_firmware_header& header)
 {
     m_firstFault = {};
@@ -139,7 +147,10 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
         static_cast<std::uint32_t>(CeilDiv(std::uint64_t{geometry.regionCount} * REGION_SIZE, geometry.blockSize));
     const std::uint32_t headRegions = std::min(HEAD_REGIONS, geometry.regionCount);
     m_observer.OnPlanned({geometry.blockCount, static_cast<std::uint32_t>(CeilDiv(geometry.writeLength, MAX_PAYLOAD)),
-                          geometry.regionCount - headRegions, headRegions});
+                          geometry.regionCount - headRegions, headRegions, geometry.blockSize, geometry.startOffset,
+                          geometry.writeLength});
+    if (m_previewOnly)
+        return Ended(UpdateOutcome::Succeeded, UpdateProblem::None, UpdateStep::Layout);
 
     if (UpdateReport report = Erase(geometry); !Succeeded(report))
         return report;

@@ -34,6 +34,10 @@ public:
     // Runs one update of `image` (whose header is `header`) and closes the
     // image at every end. The observer hears of every step and of the end.
     UpdateReport Run(FirmwareFile& image, const zr_firmware_header& header);
+    // The same up to the plan: the image checked against the gamepad, its
+    // flash layout asked and the plan told (OnPlanned); nothing is erased or
+    // written. Succeeded at the layout step when the update could go on.
+    UpdateReport Preview(FirmwareFile& image, const zr_firmware_header& header);
 
 private:
     struct Geometry {
@@ -65,6 +69,7 @@ private:
     // Per run.
     UpdateEvent m_firstFault;
     bool m_headUnerased = false;
+    bool m_previewOnly = false;
 
     UpdateProtocol& m_protocol;
     UpdateObserver& m_observer;

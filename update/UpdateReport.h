@@ -66,6 +66,9 @@ struct UpdatePlan {
     std::uint32_t writeChunks = 0;
     std::uint32_t bodyRegions = 0; // verified after writing
     std::uint32_t headRegions = 0; // verified after the head is saved
+    std::uint32_t blockBytes = 0;  // of each erase block, from flash offset 0
+    std::uint32_t flashStart = 0;  // where the written bytes start in flash
+    std::uint32_t writeBytes = 0;  // how many are written
     friend bool operator==(const UpdatePlan&, const UpdatePlan&) = default;
 };
 

@@ -164,6 +164,7 @@ TEST(JsonOutput, EveryLineOfEveryCommandIsAsDocumentedAndEveryDocumentedFieldIsP
         {"update", file, "--simulate=refuse=save-head@1", "--json"},
         {"update", file, "--simulate=drop=erase@3", "--json"},
         {"update", file, "--simulate=bitflip=0x1800", "--json"},
+        {"update", file, "--simulate", "--dry-run", "--json"},
         {"update", other.Path().string(), "--simulate", "--json"},
         {"update", file + ".missing", "--simulate", "--json"},
         {"update", file, "--simulate=count=3,mute=write@3@2,access=denied@3", "--all", "--json"},
