@@ -42,6 +42,15 @@ std::string GamepadNotice(const FoundGamepad& gamepad)
     return "Gamepad at " + gamepad.path + ", model " + HexText(gamepad.model) + ".";
 }
 
+// A console whose escape sequences could not be switched on still takes a
+// carriage return.
+Screen ScreenOf(const Console& console)
+{
+    if (!console.terminal)
+        return Screen::Lines;
+    return platform::sys::AcceptsCursorMoves(console.out) ? Screen::CursorMoves : Screen::CarriageOnly;
+}
+
 // The outcome that counts for the exit status of several, worst first: an
 // interruption, a gamepad left without complete firmware, an image that does
 // not fit, a gamepad not ours to open, one not there.
@@ -98,9 +107,7 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
     std::vector<std::string> paths = found.paths;
     paths.insert(paths.end(), found.denied.begin(), found.denied.end());
     const platform::power::KeepMachineUp keptUp(connection.Debug());
-    const auto outputs =
-        MakeGamepadsOutput(options.output, console.terminal && platform::sys::AcceptsCursorMoves(console.out),
-                           console.out, console.err, paths);
+    const auto outputs = MakeGamepadsOutput(options.output, ScreenOf(console), console.out, console.err, paths);
     std::vector<GamepadOutcome> outcomes(paths.size());
     {
         std::vector<std::jthread> workers;
@@ -140,7 +147,7 @@ ExitStatus UpdateOne(const Options& options, const Console& console, UpdateOutpu
 
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
-    const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
+    const auto output = MakeUpdateOutput(options.output, ScreenOf(console), console.out, console.err);
     update::FirmwareFile image;
     const ImageCheck check = CheckImageForUpdate(options, image);
     if (!check.Usable()) {
