@@ -20,6 +20,8 @@ echo "== updates against the USB full-speed model"
 "$build/bench/bench_update_wire"
 echo "== four gamepads updated at once against one (korvan-flash update --all, USB full-speed model)"
 "$build/bench/bench_update_several" "$build/korvan-flash"
+echo "== korvan-flash update's bar drawn to a pseudo-terminal against --quiet"
+"$build/bench/bench_terminal_drawing" "$build/korvan-flash"
 echo "== a 256 KiB update through the web page beside korvan-flash, the page's weight and start"
 if [ -x /usr/lib/chromium/chromium ] && command -v em++ >/dev/null; then
     cmake --preset web >/dev/null

@@ -1,13 +1,15 @@
 #include "cli/GamepadsOutput.h"
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
+#include <string_view>
+#include <variant>
 
 #include "cli/Json.h"
 #include "cli/OutputLines.h"
 #include "cli/ProgressBar.h"
 #include "cli/ProgressText.h"
+#include "cli/Redrawer.h"
+#include "cli/StatesToDraw.h"
 #include "cli/UpdateMessages.h"
 #include "cli/UpdateProgress.h"
 #include "platform/sys/Terminal.h"
@@ -43,7 +45,7 @@ public:
         : m_style(style), m_out(out)
     {
         for (const std::string& path : paths)
-            m_outputs.push_back(MakeUpdateOutput(style, false, out, err, path));
+            m_outputs.push_back(MakeUpdateOutput(style, Screen::Lines, out, err, path));
     }
 
     UpdateOutput& Of(std::size_t index) override { return *m_outputs.at(index); }
@@ -68,71 +70,114 @@ private:
     std::vector<std::unique_ptr<UpdateOutput>> m_outputs;
 };
 
-// One line per gamepad on a terminal, redrawn in place: the cursor goes back
-// up to the first line and every line is written anew.
+// What a row of the board shows: a line of words, or the bar once erasing
+// starts.
+using RowShown = std::variant<std::string, UpdateProgress>;
+
+// Columns a line takes: one per UTF-8 character.
+std::size_t ColumnsOf(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Cut to the width without splitting a UTF-8 character.
+std::string Fitted(const std::string& text, std::size_t width)
+{
+    std::size_t end = 0;
+    for (std::size_t columns = 0; end < text.size(); ++end)
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && ++columns > width)
+            break;
+    return text.substr(0, end);
+}
+
+// One line per gamepad on a terminal, redrawn in place by a thread of its
+// own: the cursor goes back up to the first line and every line is written
+// anew. The paths make a column as wide as the longest, so that the bars
+// beside them line up.
 class Board {
 public:
-    Board(std::FILE* out, std::size_t rows) : m_out(out), m_rows(rows) {}
-
-    void Set(std::size_t row, std::string text, bool now)
+    Board(std::FILE* out, const std::vector<std::string>& paths)
+        : m_out(out), m_recorded(paths.size()), m_shown(paths.size())
     {
-        std::lock_guard lock(m_mutex);
-        m_rows.at(row) = std::move(text);
-        // Ten times a second at most, but a new step or an end at once.
-        const auto time = std::chrono::steady_clock::now();
-        if (!now && m_drawn && time - m_lastDraw < std::chrono::milliseconds(100))
-            return;
-        m_lastDraw = time;
-        Draw();
+        std::size_t pathColumns = 0;
+        for (const std::string& path : paths)
+            pathColumns = std::max(pathColumns, ColumnsOf(ShownText(path)));
+        for (const std::string& path : paths) {
+            const std::string shown = ShownText(path);
+            m_paths.push_back(shown + std::string(pathColumns - ColumnsOf(shown) + 1, ' '));
+        }
+        m_pathColumns = pathColumns + 1;
     }
 
-    void Finish()
+    // On a gamepad's thread. `now`: a new step or words, drawn at once.
+    void Set(std::size_t row, const RowShown& shown, bool now)
     {
-        std::lock_guard lock(m_mutex);
-        Draw();
+        m_recorded.at(row).Record(shown, now);
+        if (now)
+            m_redrawer.Urgent();
+        else
+            m_redrawer.Changed();
     }
 
-    int Columns() const { return platform::sys::TerminalColumns(m_out); }
+    // Returns once every row's last state is drawn.
+    void Finish() { m_redrawer.Settle(); }
 
 private:
+    // On the drawing thread: a frame for each state a row must show, the
+    // other rows as they were.
     void Draw()
     {
-        const auto width = static_cast<std::size_t>(std::max(Columns() - 1, 1));
-        std::string frame = m_drawn ? "\x1b[" + std::to_string(m_rows.size()) + "A" : std::string();
-        for (const std::string& row : m_rows)
-            frame += "\r" + Fitted(row, width) + "\x1b[K\n";
+        std::vector<std::vector<RowShown>> taken;
+        std::size_t frames = 0;
+        for (StatesToDraw<RowShown>& row : m_recorded) {
+            taken.push_back(row.Take());
+            frames = std::max(frames, taken.back().size());
+        }
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            for (std::size_t row = 0; row < taken.size(); ++row)
+                if (frame < taken[row].size())
+                    m_shown[row] = taken[row][frame];
+            DrawFrame();
+        }
+    }
+
+    void DrawFrame()
+    {
+        const int columns = platform::sys::TerminalColumns(m_out);
+        const auto width = static_cast<std::size_t>(std::max(columns - 1, 1));
+        std::string frame = m_drawn ? "\x1b[" + std::to_string(m_shown.size()) + "A" : std::string();
+        for (std::size_t row = 0; row < m_shown.size(); ++row)
+            frame += "\r" + Fitted(m_paths[row] + RowText(m_shown[row], columns), width) + "\x1b[K\n";
         std::fputs(frame.c_str(), m_out);
         std::fflush(m_out);
         m_drawn = true;
     }
 
-    // Cut to the width without splitting a UTF-8 character.
-    static std::string Fitted(const std::string& text, std::size_t width)
+    // The bar in the room the path column leaves: the same for every row.
+    std::string RowText(const RowShown& shown, int columns) const
     {
-        if (text.size() <= width)
-            return text;
-        std::size_t end = width;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-        return text.substr(0, end);
+        if (const auto* words = std::get_if<std::string>(&shown))
+            return ShownText(*words);
+        const auto& progress = std::get<UpdateProgress>(shown);
+        return BarLine(BarLabel(progress), progress.Percent(), BarDetail(progress),
+                       columns - static_cast<int>(m_pathColumns));
     }
 
     std::FILE* const m_out;
-    std::mutex m_mutex;
-    std::vector<std::string> m_rows;
+    std::vector<std::string> m_paths; // padded to one width
+    std::size_t m_pathColumns = 0;
+    std::vector<StatesToDraw<RowShown>> m_recorded;
+    std::vector<RowShown> m_shown; // the drawing thread's alone
     bool m_drawn = false;
-    std::chrono::steady_clock::time_point m_lastDraw{};
+    Redrawer m_redrawer{[this] { Draw(); }}; // last: its thread uses the members above
 };
 
-// One gamepad's line on the board: its path, then what it does, the same bar
-// as a single gamepad's once erasing starts.
+// One gamepad's row on the board: what it does, the same bar as a single
+// gamepad's once erasing starts, and at last how its update ended.
 class BoardRow final : public UpdateOutput {
 public:
-    BoardRow(Board& board, std::size_t row, const std::string& path)
-        : m_board(board), m_row(row), m_path(ShownText(path))
-    {
-        Say("Opening...");
-    }
+    BoardRow(Board& board, std::size_t row) : m_board(board), m_row(row) { Say("Opening..."); }
 
     void Notice(std::string_view, std::string_view text) override { Say(text); }
     void Error(ExitStatus, std::string_view message) override { Say(message); }
@@ -142,7 +187,7 @@ public:
     {
         m_progress.OnStep(step);
         if (m_progress.Planned())
-            Draw(true);
+            m_board.Set(m_row, m_progress, true);
         else
             Say(StepLine(step));
     }
@@ -150,47 +195,40 @@ public:
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
         m_progress.OnErased(done, count);
-        Draw(false);
+        m_board.Set(m_row, m_progress, false);
     }
 
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
     {
         m_progress.OnProgress(position, written, total);
-        Draw(false);
+        m_board.Set(m_row, m_progress, false);
     }
 
     void OnVerified(std::uint32_t regionOffset, std::uint32_t done, std::uint32_t count) override
     {
         m_progress.OnVerified(regionOffset, done, count);
-        Draw(false);
+        m_board.Set(m_row, m_progress, false);
     }
 
     void OnFinished(const update::UpdateReport& report) override { Say(MessageOf(report)); }
 
 private:
-    void Say(std::string_view text) { m_board.Set(m_row, m_path + ": " + ShownText(text), true); }
-
-    // The path, then the bar in the room the path leaves; a new step at once.
-    void Draw(bool now)
-    {
-        const int room = m_board.Columns() - static_cast<int>(m_path.size());
-        m_board.Set(m_row, m_path + BarLine(BarLabel(m_progress), m_progress.Percent(), BarDetail(m_progress), room),
-                    now);
-    }
+    void Say(std::string_view text) { m_board.Set(m_row, std::string(text), true); }
 
     Board& m_board;
     const std::size_t m_row;
-    const std::string m_path;
     UpdateProgress m_progress;
 };
 
+// Each gamepad's outcome stays in its row; the summary adds the count, and
+// the failures where errors go when that is not the same screen.
 class BoardOutputs final : public GamepadsOutput {
 public:
     BoardOutputs(std::FILE* out, std::FILE* err, const std::vector<std::string>& paths)
-        : m_out(out), m_err(err), m_board(out, paths.size())
+        : m_out(out), m_err(err), m_board(out, paths)
     {
         for (std::size_t row = 0; row < paths.size(); ++row)
-            m_rows.push_back(std::make_unique<BoardRow>(m_board, row, paths[row]));
+            m_rows.push_back(std::make_unique<BoardRow>(m_board, row));
     }
 
     UpdateOutput& Of(std::size_t index) override { return *m_rows.at(index); }
@@ -198,8 +236,9 @@ public:
     void Summary(const std::vector<GamepadOutcome>& outcomes, ExitStatus) override
     {
         m_board.Finish();
-        PrintSummary(m_out, outcomes);
-        // The failures once more where errors go, for a log of them.
+        PrintLine(m_out, CountLine(outcomes));
+        if (platform::sys::IsTerminal(m_err))
+            return;
         for (const GamepadOutcome& outcome : outcomes)
             if (outcome.status != ExitStatus::Success)
                 PrintLine(m_err, ErrorLine(outcome.path + ": " + outcome.message));
@@ -214,10 +253,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, bool cursorMoves, std::FILE* out, std::FILE* err,
+std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, Screen screen, std::FILE* out, std::FILE* err,
                                                    const std::vector<std::string>& paths)
 {
-    if (style == OutputStyle::Human && cursorMoves)
+    if (style == OutputStyle::Human && screen == Screen::CursorMoves)
         return std::make_unique<BoardOutputs>(out, err, paths);
     return std::make_unique<LineOutputs>(style, out, err, paths);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What korvan-flash shows while it updates several gamepads at once: each
-// gamepad's progress (a line of its own, redrawn in place on a terminal;
-// lines or JSON events naming it elsewhere), then one summary line per
-// gamepad.
+// gamepad's progress (a row of its own, redrawn in place on a terminal,
+// that ends with its outcome; lines or JSON events naming it elsewhere),
+// then a summary.
 
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +12,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
+#include "cli/Screen.h"
 #include "cli/UpdateOutput.h"
 
 namespace cli {
@@ -33,8 +34,9 @@ public:
     virtual void Summary(const std::vector<GamepadOutcome>& outcomes, ExitStatus status) = 0;
 };
 
-// `cursorMoves`: standard output is a terminal that lets lines be redrawn.
-std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, bool cursorMoves, std::FILE* out, std::FILE* err,
+// A board of lines redrawn in place where `out` lets the cursor move, plain
+// lines elsewhere.
+std::unique_ptr<GamepadsOutput> MakeGamepadsOutput(OutputStyle style, Screen screen, std::FILE* out, std::FILE* err,
                                                    const std::vector<std::string>& paths);
 
 } // namespace cli

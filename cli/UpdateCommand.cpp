@@ -43,6 +43,15 @@ std::string GamepadNotice(const FoundGamepad& gamepad)
     return "Gamepad at " + gamepad.path + ", model " + HexText(gamepad.model) + ".";
 }
 
+// A console whose escape sequences could not be switched on still takes a
+// carriage return.
+Screen ScreenOf(const Console& console)
+{
+    if (!console.terminal)
+        return Screen::Lines;
+    return platform::sys::AcceptsCursorMoves(console.out) ? Screen::CursorMoves : Screen::CarriageOnly;
+}
+
 // The outcome that counts for the exit status of several, worst first: an
 // interruption, a gamepad left without complete firmware, an image that does
 // not fit, a gamepad not ours to open, one not there.
@@ -99,9 +108,7 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
     std::vector<std::string> paths = found.paths;
     paths.insert(paths.end(), found.denied.begin(), found.denied.end());
     const platform::power::KeepMachineUp keptUp(connection.Debug());
-    const auto outputs =
-        MakeGamepadsOutput(options.output, console.terminal && platform::sys::AcceptsCursorMoves(console.out),
-                           console.out, console.err, paths);
+    const auto outputs = MakeGamepadsOutput(options.output, ScreenOf(console), console.out, console.err, paths);
     std::vector<GamepadOutcome> outcomes(paths.size());
     {
         std::vector<std::jthread> workers;
@@ -143,7 +150,7 @@ ExitStatus UpdateOne(const Options& options, const Console& console, UpdateOutpu
 
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
-    const auto output = MakeUpdateOutput(options.output, console.terminal, console.out, console.err);
+    const auto output = MakeUpdateOutput(options.output, ScreenOf(console), console.out, console.err);
     if (options.dryRun && options.SeveralGamepads()) {
         output->Error(ExitStatus::Usage, "--dry-run looks at one gamepad: give --device once, or not at all.");
         return ExitStatus::Usage;

@@ -1,5 +1,6 @@
 #include "cli/UpdateOutput.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "cli/OutputLines.h"
 #include "cli/ProgressBar.h"
 #include "cli/ProgressText.h"
+#include "cli/Redrawer.h"
+#include "cli/StatesToDraw.h"
 #include "cli/UpdateMessages.h"
 #include "cli/UpdateProgress.h"
 #include "platform/sys/Terminal.h"
@@ -19,18 +22,22 @@ class HumanOutput final : public UpdateOutput {
 public:
     // Quiet: no bar at all, so nothing is formatted for one. A device's
     // lines start with its path, so that several gamepads' lines read apart.
-    HumanOutput(bool terminal, bool quiet, std::FILE* out, std::FILE* err, const std::string& device)
-        : m_out(out), m_err(err), m_prefix(device.empty() ? std::string() : device + ": "), m_terminal(terminal)
+    // A bar redrawn in place is drawn by a thread of its own.
+    HumanOutput(Screen screen, bool quiet, std::FILE* out, std::FILE* err, const std::string& device)
+        : m_out(out), m_err(err), m_prefix(device.empty() ? std::string() : device + ": ")
     {
-        if (!quiet)
-            m_bar.emplace(out, terminal, [out] { return platform::sys::TerminalColumns(out); });
+        if (quiet)
+            return;
+        m_bar.emplace(out, screen, [out] { return platform::sys::TerminalColumns(out); });
+        if (Redraws(screen))
+            m_redrawer.emplace([this] { DrawRecorded(); });
     }
 
     void Notice(std::string_view, std::string_view text) override { Say(text); }
 
     void Error(ExitStatus, std::string_view message) override
     {
-        EndBar();
+        const auto writing = EndBar();
         PrintLine(m_err, ErrorLine(m_prefix + std::string(message)));
     }
 
@@ -44,69 +51,106 @@ public:
         if (!m_progress.Planned())
             return;
         // Verifying the head follows its saving at once: one line tells both.
-        if (!m_terminal && step != update::UpdateStep::VerifyHead)
+        if (!m_redrawer && step != update::UpdateStep::VerifyHead)
             Say(StepLine(step));
-        Draw();
+        Show(true);
     }
 
     void OnErased(std::uint32_t done, std::uint32_t count) override
     {
         m_progress.OnErased(done, count);
-        Draw();
+        Show(false);
     }
 
     void OnProgress(std::uint32_t position, std::uint32_t written, std::uint32_t total) override
     {
         m_progress.OnProgress(position, written, total);
-        Draw();
+        Show(false);
     }
 
     void OnVerified(std::uint32_t regionOffset, std::uint32_t done, std::uint32_t count) override
     {
         m_progress.OnVerified(regionOffset, done, count);
-        Draw();
+        Show(false);
     }
 
     void OnFinished(const update::UpdateReport& report) override
     {
         m_progress.OnFinished(report);
         if (m_progress.Succeeded())
-            Draw(); // full, and ends the bar
-        EndBar();
+            Show(true); // full, and ends the bar
+        const auto writing = EndBar();
         if (report.outcome == update::UpdateOutcome::Succeeded)
-            Say(MessageOf(report));
+            Print(m_out, MessageOf(report));
         else
             PrintLine(m_err, ErrorLine(m_prefix + MessageOf(report)));
     }
 
 private:
-    void Draw()
+    // On the update's thread. A step's start is drawn however soon the next
+    // one comes.
+    void Show(bool stepStart)
     {
-        if (m_bar)
-            m_bar->Show(m_prefix + std::string(BarLabel(m_progress)), m_progress.Percent(), m_progress.Succeeded(),
-                        [&] { return BarDetail(m_progress); });
+        if (!m_bar)
+            return;
+        if (!m_redrawer) {
+            ShowBar(m_progress);
+            return;
+        }
+        m_recorded.Record(m_progress, stepStart);
+        if (stepStart)
+            m_redrawer->Urgent();
+        else
+            m_redrawer->Changed();
+    }
+
+    // On the drawing thread.
+    void DrawRecorded()
+    {
+        for (const UpdateProgress& progress : m_recorded.Take()) {
+            const std::lock_guard writing(m_writing);
+            ShowBar(progress);
+        }
+    }
+
+    void ShowBar(const UpdateProgress& progress)
+    {
+        m_bar->Show(m_prefix + std::string(BarLabel(progress)), progress.Percent(), progress.Succeeded(),
+                    [&] { return BarDetail(progress); });
     }
 
     void Say(std::string_view text)
     {
-        if (!m_bar)
-            return;
-        EndBar();
-        PrintLine(m_out, m_prefix + std::string(text));
+        const auto writing = EndBar();
+        Print(m_out, text);
     }
 
-    void EndBar()
+    void Print(std::FILE* stream, std::string_view text)
     {
         if (m_bar)
+            PrintLine(stream, m_prefix + std::string(text));
+    }
+
+    // Once what was recorded is drawn, the bar ends; the lock keeps the
+    // drawing thread off the stream while a line is written.
+    std::unique_lock<std::mutex> EndBar()
+    {
+        if (m_redrawer)
+            m_redrawer->Settle();
+        std::unique_lock writing(m_writing);
+        if (m_bar)
             m_bar->End();
+        return writing;
     }
 
     std::FILE* const m_out;
     std::FILE* const m_err;
     const std::string m_prefix;
-    const bool m_terminal;
     std::optional<ProgressBar> m_bar; // none when quiet
     UpdateProgress m_progress;
+    StatesToDraw<UpdateProgress> m_recorded;
+    std::mutex m_writing;
+    std::optional<Redrawer> m_redrawer; // last: its thread uses the members above
 };
 
 class JsonOutput final : public UpdateOutput {
@@ -239,12 +283,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err,
+std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, Screen screen, std::FILE* out, std::FILE* err,
                                                const std::string& device)
 {
     if (style == OutputStyle::Json)
         return std::make_unique<JsonOutput>(out, err, device);
-    return std::make_unique<HumanOutput>(terminal, style == OutputStyle::Quiet, out, err, device);
+    return std::make_unique<HumanOutput>(screen, style == OutputStyle::Quiet, out, err, device);
 }
 
 } // namespace cli

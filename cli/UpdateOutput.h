@@ -9,6 +9,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
+#include "cli/Screen.h"
 #include "update/UpdateReport.h"
 
 namespace cli {
@@ -21,10 +22,11 @@ public:
     virtual void Error(ExitStatus status, std::string_view message) = 0;
 };
 
-// `terminal`: standard output is a terminal, so a bar can be redrawn in place.
+// `screen`: what `out` does with a line once written; on a terminal the bar
+// is redrawn in place.
 // `device`: the path of one of several gamepads updated at once, named in
 // each line or event; empty when there is one.
-std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, bool terminal, std::FILE* out, std::FILE* err,
+std::unique_ptr<UpdateOutput> MakeUpdateOutput(OutputStyle style, Screen screen, std::FILE* out, std::FILE* err,
                                                const std::string& device = {});
 
 } // namespace cli

@@ -47,6 +47,32 @@ TEST(ProgressBar, NarrowTerminalLosesTheDetailThenTheBar)
     EXPECT_EQ(BarLine("Writing", 50, DETAIL, 20), "Writing 50%");
 }
 
+TEST(ProgressBar, BarsAreAsWideWhateverTheirDetailSays)
+{
+    for (const int columns : {50, 60, 80, 100, 120}) {
+        SCOPED_TRACE(columns);
+        const std::string bare = BarLine("Erasing", 10, "", columns);
+        for (const char* detail : {"3/64 blocks", "3/64 blocks  0:15 left", "12345.6 KiB/s  12:34 left"}) {
+            const std::string line = BarLine("Writing", 60, detail, columns);
+            EXPECT_EQ(line.find(']'), bare.find(']')) << line;
+        }
+    }
+}
+
+TEST(ProgressBar, AConsoleWithoutEscapeSequencesGetsSpacesOverALongerLineDrawnBefore)
+{
+    const File out(std::tmpfile());
+    ProgressBar bar(out.get(), Screen::CarriageOnly, [] { return 100; });
+    bar.Show("Writing", 50, false, [] { return DETAIL; });
+    bar.Show("Writing", 51, false, [] { return std::string(); });
+    bar.End();
+    const std::string shown = ReadBack(out.get());
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    const std::string first = BarLine("Writing", 50, DETAIL, 100);
+    const std::string second = BarLine("Writing", 51, "", 100);
+    EXPECT_EQ(shown, "\r" + first + "\r" + second + std::string(first.size() - second.size(), ' ') + "\n");
+}
+
 TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
 {
     int formatted = 0;
@@ -55,14 +81,14 @@ TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
         return DETAIL;
     };
     const File plain(std::tmpfile());
-    ProgressBar lines(plain.get(), false, [] { return 80; });
+    ProgressBar lines(plain.get(), Screen::Lines, [] { return 80; });
     for (std::uint64_t percent = 0; percent <= 100; ++percent)
         lines.Show("Writing", percent, percent == 100, detail);
     EXPECT_EQ(formatted, 0);
     EXPECT_TRUE(ReadBack(plain.get()).ends_with("Writing 90%\nWriting 100%\n"));
 
     const File terminal(std::tmpfile());
-    ProgressBar bar(terminal.get(), true, [] { return 50; });
+    ProgressBar bar(terminal.get(), Screen::CursorMoves, [] { return 50; });
     for (std::uint64_t percent = 0; percent <= 100; ++percent)
         bar.Show("Writing", percent, percent == 100, detail);
     EXPECT_GT(formatted, 0);
@@ -79,7 +105,7 @@ TEST(ProgressBar, DetailIsFormattedOnlyForABarDrawnOnATerminal)
 TEST(ProgressBar, OneBarShowsTheWholeUpdateAndIsFullOnlyWhenItIsDone)
 {
     const File out(std::tmpfile());
-    const auto output = MakeUpdateOutput(OutputStyle::Human, true, out.get(), out.get());
+    const auto output = MakeUpdateOutput(OutputStyle::Human, Screen::CursorMoves, out.get(), out.get());
     ReportSuccessfulUpdate(*output, {4, 357, 2, 2});
     const std::string text = ReadBack(out.get());
     const std::size_t barEnd = text.find('\n');
@@ -105,7 +131,7 @@ TEST(ProgressBar, OneBarShowsTheWholeUpdateAndIsFullOnlyWhenItIsDone)
 TEST(ProgressBar, QuietOutputOnATerminalWritesNothing)
 {
     const File out(std::tmpfile());
-    const auto output = MakeUpdateOutput(OutputStyle::Quiet, true, out.get(), out.get());
+    const auto output = MakeUpdateOutput(OutputStyle::Quiet, Screen::CursorMoves, out.get(), out.get());
     output->OnStep(update::UpdateStep::Write);
     output->OnErased(1, 2);
     for (std::uint32_t written = 0; written <= 1000; written += 100)

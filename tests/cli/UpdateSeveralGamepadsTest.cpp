@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "ColumnsVariable.h"
 #include "CommandRunner.h"
 #include "DrawnBars.h"
 #include "EmulatedBus.h"
@@ -26,20 +27,14 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// Tells a single gamepad's output and a row of the board the same reports,
-// and calls `stepStarted` once both have heard of a step.
+// Tells a single gamepad's output and a row of the board the same reports.
 class SideBySide final : public update::UpdateObserver {
 public:
-    SideBySide(update::UpdateObserver& single, update::UpdateObserver& row, std::function<void()> stepStarted)
-        : m_single(single), m_row(row), m_stepStarted(std::move(stepStarted))
-    {
-    }
+    SideBySide(update::UpdateObserver& single, update::UpdateObserver& row) : m_single(single), m_row(row) {}
 
     void OnStep(update::UpdateStep step) override
     {
-        m_single.OnStep(step);
-        m_row.OnStep(step);
-        m_stepStarted();
+        Both([&](update::UpdateObserver& o) { o.OnStep(step); });
     }
     void OnPlanned(const update::UpdatePlan& plan) override
     {
@@ -71,8 +66,34 @@ private:
 
     update::UpdateObserver& m_single;
     update::UpdateObserver& m_row;
-    std::function<void()> m_stepStarted;
 };
+
+// The bar each step started with: redraws within a step come when the
+// drawing thread wakes, a step's start always.
+std::vector<DrawnBar> StepStarts(const std::vector<DrawnBar>& bars)
+{
+    std::vector<DrawnBar> starts;
+    for (const DrawnBar& bar : bars)
+        if (starts.empty() || starts.back().label != bar.label)
+            starts.push_back(bar);
+    return starts;
+}
+
+// The last frame the board drew: its rows, escape sequences left out.
+std::vector<std::string> LastFrame(const std::string& drawn, std::size_t rows)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = drawn.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = drawn.substr(start, end - start);
+        const std::size_t begin = line.rfind('\r');
+        line = line.substr(begin == std::string::npos ? 0 : begin + 1);
+        if (line.ends_with("\x1b[K"))
+            line.resize(line.size() - 3);
+        lines.push_back(line);
+    }
+    return lines.size() < rows ? lines : std::vector<std::string>(lines.end() - static_cast<long>(rows), lines.end());
+}
 
 // Not a sample: the bus stands in for real gamepads.
 const std::vector<std::uint8_t>& Image()
@@ -227,21 +248,89 @@ TEST(UpdateSeveralGamepads, EachRowOfTheBoardShowsTheBarOfASingleGamepad)
 {
     const platform::sys::OwnedFile single(std::tmpfile());
     const platform::sys::OwnedFile board(std::tmpfile());
-    const auto output = MakeUpdateOutput(OutputStyle::Human, true, single.get(), single.get());
-    const auto rows = MakeGamepadsOutput(OutputStyle::Human, true, board.get(), board.get(), {"emulated/pad"});
-    std::vector<DrawnBar> shown;
-    SideBySide both(*output, rows->Of(0), [&] {
-        const std::vector<DrawnBar> alone = DrawnBars(ReadBack(single.get()));
-        const std::vector<DrawnBar> inRow = DrawnBars(ReadBack(board.get()));
-        if (alone.empty() && inRow.empty())
-            return; // the plan is not known yet: no bar
-        ASSERT_FALSE(alone.empty());
-        ASSERT_FALSE(inRow.empty());
-        EXPECT_EQ(inRow.back(), alone.back());
-        shown.push_back(alone.back());
-    });
+    const auto output = MakeUpdateOutput(OutputStyle::Human, Screen::CursorMoves, single.get(), single.get());
+    const auto rows =
+        MakeGamepadsOutput(OutputStyle::Human, Screen::CursorMoves, board.get(), board.get(), {"emulated/pad"});
+    SideBySide both(*output, rows->Of(0));
     ReportSuccessfulUpdate(both, {4, 357, 2, 2});
-    EXPECT_EQ(shown.size(), 6u) << "erase, write, verify-body, save-head, verify-head, end";
+    rows->Summary({{"emulated/pad", ExitStatus::Success, "Updated."}}, ExitStatus::Success);
+
+    std::vector<DrawnBar> alone = StepStarts(DrawnBars(ReadBack(single.get())));
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(alone.back().label, "Done") << "the row tells the outcome in words instead";
+    alone.pop_back();
+    EXPECT_EQ(StepStarts(DrawnBars(ReadBack(board.get()))), alone);
+    EXPECT_EQ(alone.size(), 6u) << "erase, write, verify-body, save-head, verify-head, end";
+}
+
+// Three gamepads whose paths differ in length, each at its own step.
+std::string DrawnBoard(std::FILE* out, std::FILE* err)
+{
+    const std::vector<std::string> paths = {"emulated/korvan-gamepad", "emulated/korvan-gamepad-2", "/dev/hidraw12"};
+    const auto board = MakeGamepadsOutput(OutputStyle::Human, Screen::CursorMoves, out, err, paths);
+    constexpr update::UpdatePlan PLAN{4, 357, 2, 2};
+    for (std::size_t row = 0; row < paths.size(); ++row) {
+        board->Of(row).OnPlanned(PLAN);
+        board->Of(row).OnStep(update::UpdateStep::Erase);
+    }
+    board->Of(0).OnErased(2, 4);
+    board->Of(1).OnStep(update::UpdateStep::Write);
+    board->Of(1).OnProgress(40, 40 * 357 * update::MAX_PAYLOAD / 100, 357 * update::MAX_PAYLOAD);
+    board->Of(2).OnStep(update::UpdateStep::VerifyBody);
+    board->Of(2).OnVerified(0x2000, 1, 2);
+    board->Of(0).OnStep(update::UpdateStep::Write); // the row's state must be drawn before the summary
+    std::vector<GamepadOutcome> none;
+    board->Summary(none, ExitStatus::Success);
+    return ReadBack(out);
+}
+
+TEST(UpdateSeveralGamepads, TheBoardsBarsLineUpBesideAPaddedPathColumnAtAnyWidth)
+{
+    for (const char* columns : {"40", "50", "80", "100", "132"}) {
+        SCOPED_TRACE(columns);
+        const ColumnsVariable width(columns);
+        const platform::sys::OwnedFile out(std::tmpfile());
+        const platform::sys::OwnedFile err(std::tmpfile());
+        const std::vector<std::string> rows = LastFrame(DrawnBoard(out.get(), err.get()), 4);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[3], "0 of 0 gamepads updated.");
+        const std::size_t pathColumn = std::string("emulated/korvan-gamepad-2").size();
+        for (std::size_t row = 0; row < 3; ++row) {
+            SCOPED_TRACE(rows[row]);
+            EXPECT_LT(rows[row].size(), static_cast<std::size_t>(std::stoi(columns)));
+            ASSERT_GT(rows[row].size(), pathColumn);
+            EXPECT_EQ(rows[row][pathColumn], ' ') << "a space between the path and its bar";
+            EXPECT_EQ(rows[row].find('['), rows[0].find('['));
+            EXPECT_EQ(rows[row].find(']'), rows[0].find(']'));
+        }
+    }
+}
+
+TEST(UpdateSeveralGamepads, TheBoardTellsEachOutcomeOnce)
+{
+    const platform::sys::OwnedFile out(std::tmpfile());
+    const platform::sys::OwnedFile err(std::tmpfile());
+    const std::vector<GamepadOutcome> outcomes = {
+        {"emulated/korvan-gamepad", ExitStatus::Success, "Updated successfully."},
+        {"emulated/korvan-gamepad-2", ExitStatus::DeviceFailed, "The gamepad stopped answering."},
+    };
+    {
+        const auto board = MakeGamepadsOutput(OutputStyle::Human, Screen::CursorMoves, out.get(), err.get(),
+                                              {outcomes[0].path, outcomes[1].path});
+        update::UpdateReport succeeded;
+        board->Of(0).OnFinished(succeeded);
+        board->Of(1).Error(ExitStatus::DeviceFailed, outcomes[1].message);
+        board->Summary(outcomes, ExitStatus::DeviceFailed);
+    }
+    const std::string shown = ReadBack(out.get());
+    const std::vector<std::string> frame = LastFrame(shown, 3);
+    ASSERT_EQ(frame.size(), 3u);
+    EXPECT_TRUE(Contains(frame[0], "Updated successfully.")) << frame[0];
+    EXPECT_TRUE(Contains(frame[1], outcomes[1].message)) << frame[1];
+    EXPECT_EQ(frame[2], "1 of 2 gamepads updated.");
+    EXPECT_EQ(shown.substr(shown.rfind("\x1b[K\n") + 4), "1 of 2 gamepads updated.\n") << "no outcome again";
+    EXPECT_EQ(ReadBack(err.get()), "korvan-flash: emulated/korvan-gamepad-2: " + outcomes[1].message + "\n")
+        << "a log of the failures, where standard error is not the screen";
 }
 
 } // namespace

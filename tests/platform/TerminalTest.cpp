@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ColumnsVariable.h"
 #include "platform/sys/OwnedFile.h"
 #include "platform/sys/Terminal.h"
 
@@ -16,35 +17,6 @@ constexpr const char* NULL_DEVICE = "NUL";
 #else
 constexpr const char* NULL_DEVICE = "/dev/null";
 #endif
-
-// COLUMNS set (or unset) while it lives, then put back.
-class ColumnsVariable {
-public:
-    explicit ColumnsVariable(const char* value)
-    {
-        if (const char* saved = std::getenv("COLUMNS"))
-            m_saved = saved;
-        Set(value);
-    }
-    ~ColumnsVariable() { Set(m_saved ? m_saved->c_str() : nullptr); }
-    ColumnsVariable(const ColumnsVariable&) = delete;
-    ColumnsVariable& operator=(const ColumnsVariable&) = delete;
-
-private:
-    static void Set(const char* value)
-    {
-#ifdef _WIN32
-        ::_putenv_s("COLUMNS", value ? value : "");
-#else
-        if (value)
-            ::setenv("COLUMNS", value, 1);
-        else
-            ::unsetenv("COLUMNS");
-#endif
-    }
-
-    std::optional<std::string> m_saved;
-};
 
 TEST(Terminal, NeitherTheNullDeviceNorAFileIsATerminal)
 {
