@@ -4,6 +4,7 @@
 
 #include "platform/ui/qt/AppIcon.h"
 #include "platform/ui/qt/QtDialogWindow.h"
+#include "platform/ui/qt/QtOwnTranslations.h"
 #include "platform/ui/qt/StartQApplication.h"
 #include "platform/ui/qt/TemplateDialog.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 class QtApplication final : public Application {
 public:
-    QtApplication(int& argc, char** argv) : m_application(StartQApplication(argc, argv))
+    QtApplication(int& argc, char** argv)
+        : m_application(StartQApplication(argc, argv)), m_translations(QLocale::system())
     {
         // Dialogs come and go under RunModal; closing one must not quit.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -31,6 +33,7 @@ public:
 
 private:
     const std::unique_ptr<QApplication> m_application; // first made, last gone
+    const QtOwnTranslations m_translations;
     QtDialogWindow m_window;
 };
 
