@@ -20,6 +20,10 @@ public:
         // Dialogs come and go under RunModal; closing one must not quit.
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(AppIcon());
+        // The window's class on X11 (WM_CLASS), which desktops match against
+        // the desktop entry's StartupWMClass, whatever name the program was
+        // started by; on Wayland the desktop file name is the app id.
+        QCoreApplication::setApplicationName(QStringLiteral("korvan-update"));
         QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvan.Update"));
     }
 
