@@ -21,3 +21,13 @@ endif()
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>")
 endif()
+
+# Hardening of the optimised Linux builds, the ones users get: fortified libc
+# calls (FORTIFY reads what the optimiser knows about buffer sizes, so a
+# build without optimisation has none) and a relocation table that is
+# read-only once the program has started. ELF linkers only: not for mingw or
+# emscripten.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_compile_definitions("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
+    add_link_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:LINKER:-z,relro,-z,now>")
+endif()

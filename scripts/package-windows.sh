@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows programs and packs them with a short guide into
 # build/windows/korvan-update-VERSION-windows-x64.zip: two programs that run
-# as they are, without installer or driver.
+# as they are, without installer or driver, the copyright notice and the
+# checksums of every file as it ships.
 #
 # With KORVAN_SIGN_CERT and KORVAN_SIGN_KEY (a code-signing certificate and
 # its key) the programs are signed with Authenticode first; without them they
@@ -26,7 +27,6 @@ for program in korvan-update korvan-flash; do
 done
 # Signed last: a signature covers the file as it ships.
 bash scripts/sign-windows.sh "$stage/korvan-update.exe" "$stage/korvan-flash.exe"
-# Line ends for Notepad.
-sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+bash packaging/windows/add-release-files.sh "$stage" "$version"
 (cd "$build/package" && cmake -E tar cf "../$name.zip" --format=zip "$name")
 echo "$build/$name.zip"

@@ -27,6 +27,8 @@ packages=(
     umockdev
     libumockdev-dev
     qt6-base-dev
+    # Qt's own translations, which the dialog loads for the user's language.
+    qt6-translations-l10n
     libfontconfig-dev
     fonts-wqy-microhei
     xvfb

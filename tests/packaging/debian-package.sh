@@ -128,13 +128,15 @@ check_depends() {
     [[ "$depends" =~ lib(asan|tsan|ubsan|lsan) ]] && fail "Depends names a sanitizer's runtime: ${BASH_REMATCH[0]}"
 }
 
-# lintian, Debian's own package checker: every tag it reports must be one the
+# lintian, Debian's own package checker, at its most exacting (info,
+# pedantic and experimental tags too): every tag it reports must be one the
 # project accepted, for the reason written beside it, and every accepted tag
 # must still be reported (the list stays what it says).
 check_lintian() {
     local accepted=$1 reported expected
     require_tool lintian lintian
-    reported=$(lintian --no-tag-display-limit "$(package_file)" 2>&1 | sed -nE 's/^[EWIPX]: [^ ]+( [a-z]+)?: ([^ ]+).*/\2/p' | sort -u)
+    reported=$(lintian --display-info --pedantic --display-experimental --no-override --tag-display-limit 0 \
+        "$(package_file)" 2>&1 | sed -nE 's/^[EWIPX]: [^ ]+( [a-z]+)?: ([^ ]+).*/\2/p' | sort -u)
     expected=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$accepted" | awk '{ print $1 }' | sort -u)
     echo "lintian reports: $(echo $reported)"
     while read -r tag; do
@@ -144,6 +146,31 @@ check_lintian() {
         [ -z "$tag" ] || grep -qxF "$tag" <<<"$reported" ||
             fail "$tag is accepted but no longer reported: drop it from $accepted"
     done <<<"$expected"
+}
+
+# Recommends: what the package works better with, and names.
+check_recommends() {
+    local recommends package
+    recommends=$(sed -n 's/^Recommends: //p' "$control/control")
+    echo "Recommends: $recommends"
+    for package in "$@"; do
+        [[ ", $recommends," == *", $package,"* ]] || fail "Recommends does not name $package"
+    done
+    grep -qE '^Homepage: https://' "$control/control" || fail "no Homepage field"
+}
+
+# The copyright file and the changelog Debian asks for, the changelog's
+# latest entry and the metainfo's releases being of this package's version.
+check_documents() {
+    local docs=$root/usr/share/doc/korvan-update version latest
+    version=$(sed -n 's/^Version: //p' "$control/control")
+    grep -qE '^Copyright: [0-9, -]+ the Korvan Update authors$' "$docs/copyright" 2>/dev/null ||
+        fail "the copyright file does not name the Korvan Update authors"
+    grep -q 'All rights reserved' "$docs/copyright" 2>/dev/null || fail "the copyright file does not reserve the rights"
+    latest=$(gzip -dc "$docs/changelog.gz" 2>/dev/null | sed -nE '1s/^korvan-update \(([^)]*)\).*/\1/p')
+    [ "$latest" = "$version" ] || fail "the changelog's latest entry is of version '$latest', the package's is $version"
+    grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/io.github.korvan.Update.metainfo.xml" ||
+        fail "the metainfo has no release $version"
 }
 
 # The package installed with apt and purged again, in a throwaway copy of
@@ -297,6 +324,8 @@ case $check in
     files) require_package && check_files ;;
     paths) require_package && check_paths ;;
     depends) require_package && check_depends ;;
+    recommends) require_package && check_recommends "$@" ;;
+    documents) require_package && check_documents ;;
     stripped) require_package && check_stripped ;;
     flash-answers) require_package && check_flash_answers "$@" ;;
     maintainer-scripts) require_package && check_maintainer_scripts ;;

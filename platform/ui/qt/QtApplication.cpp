@@ -4,6 +4,7 @@
 
 #include "platform/ui/qt/AppIcon.h"
 #include "platform/ui/qt/QtDialogWindow.h"
+#include "platform/ui/qt/QtOwnTranslations.h"
 #include "platform/ui/qt/StartQApplication.h"
 #include "platform/ui/qt/TemplateDialog.h"
 
@@ -13,11 +14,16 @@ namespace {
 
 class QtApplication final : public Application {
 public:
-    QtApplication(int& argc, char** argv) : m_application(StartQApplication(argc, argv))
+    QtApplication(int& argc, char** argv)
+        : m_application(StartQApplication(argc, argv)), m_translations(QLocale::system())
     {
         // Dialogs come and go under RunModal; closing one must not quit.
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(AppIcon());
+        // The window's class on X11 (WM_CLASS), which desktops match against
+        // the desktop entry's StartupWMClass, whatever name the program was
+        // started by; on Wayland the desktop file name is the app id.
+        QCoreApplication::setApplicationName(QStringLiteral("korvan-update"));
         QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvan.Update"));
     }
 
@@ -31,6 +37,7 @@ public:
 
 private:
     const std::unique_ptr<QApplication> m_application; // first made, last gone
+    const QtOwnTranslations m_translations;
     QtDialogWindow m_window;
 };
 
