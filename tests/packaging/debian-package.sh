@@ -130,8 +130,9 @@ check_depends() {
 
 # lintian, Debian's own package checker, at its most exacting (info,
 # pedantic and experimental tags too): every tag it reports must be one the
-# project accepted, for the reason written beside it, and every accepted tag
-# must still be reported (the list stays what it says).
+# project accepted, for the reason written beside it. An accepted tag that is
+# not reported is only noted: some come from the bytes of the machine code,
+# which differ from build to build (a sanitizer's, a later change's).
 check_lintian() {
     local accepted=$1 reported expected
     require_tool lintian lintian
@@ -143,8 +144,7 @@ check_lintian() {
         [ -z "$tag" ] || grep -qxF "$tag" <<<"$expected" || fail "lintian reports $tag, which is not accepted"
     done <<<"$reported"
     while read -r tag; do
-        [ -z "$tag" ] || grep -qxF "$tag" <<<"$reported" ||
-            fail "$tag is accepted but no longer reported: drop it from $accepted"
+        [ -z "$tag" ] || grep -qxF "$tag" <<<"$reported" || echo "note: $tag is accepted but not reported by this build"
     done <<<"$expected"
 }
 
