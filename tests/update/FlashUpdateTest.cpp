@@ -48,10 +48,12 @@ TEST(FlashUpdate, WritesVerifiesAndEndsForEveryGeometry)
         for (std::uint32_t head = 0; head < HEAD_REGIONS && head * REGION_SIZE < written; ++head)
             expectedRegions.push_back(head);
         EXPECT_EQ(RegionsQueried(*pad.gamepad), expectedRegions);
+        const auto& settings = pad.gamepad->Settings();
         const std::vector<UpdatePlan> plan{{pad.gamepad->FramesReceived(CMD_ERASE_BLOCK),
                                             pad.gamepad->FramesReceived(CMD_WRITE_DATA),
                                             static_cast<std::uint32_t>(c.bodyRegions.size()),
-                                            static_cast<std::uint32_t>(expectedRegions.size() - c.bodyRegions.size())}};
+                                            static_cast<std::uint32_t>(expectedRegions.size() - c.bodyRegions.size()),
+                                            settings.blockSize, settings.startOffset, written}};
         EXPECT_EQ(run.observer.plans, plan) << "the plan counts the exchanges each step makes";
         EXPECT_EQ(run.observer.positions.back(), 100u);
         EXPECT_EQ(run.observer.endings, 1);
