@@ -114,7 +114,7 @@ std::optional<std::vector<Inhibitor>> PrivateSystemBus::ListInhibitors() const
     if (sd_bus_set_address(bus.get(), m_address.c_str()) < 0 || sd_bus_set_bus_client(bus.get(), 1) < 0 ||
         sd_bus_start(bus.get()) < 0)
         return std::nullopt;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // SD_BUS_ERROR_NULL, which is a C compound literal
     sd_bus_message* answer = nullptr;
     const int called = sd_bus_call_method(bus.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
                                           "org.freedesktop.login1.Manager", "ListInhibitors", &error, &answer, "");
