@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/ControlBytes.h"
+
 namespace cli {
 
 // `text` with its control characters written out (\n, \t, \r, \xHH): a
@@ -13,23 +15,7 @@ namespace cli {
 // of those would split a line or reach the terminal as a command.
 inline std::string ShownText(std::string_view text)
 {
-    constexpr char DIGITS[] = "0123456789ABCDEF";
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte >= 0x20 && byte != 0x7F)
-            shown += character;
-        else if (byte == '\n')
-            shown += "\\n";
-        else if (byte == '\t')
-            shown += "\\t";
-        else if (byte == '\r')
-            shown += "\\r";
-        else
-            shown += std::string("\\x") + DIGITS[byte >> 4] + DIGITS[byte & 0x0F];
-    }
-    return shown;
+    return text::ControlBytesWrittenOut(text, text::ControlNames::Named);
 }
 
 // One line, its control characters written out (JSON lines have none).

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <sstream>
 #include <utility>
 #include <variant>
 
+#include "text/ControlBytes.h"
 #include "text/HelpRows.h"
 #include "text/NumberRanges.h"
 #include "update/CommandFrame.h"
@@ -168,18 +168,7 @@ std::string_view Trim(std::string_view text)
 // so that an error stays one line whatever was typed.
 std::string Quoted(std::string_view text)
 {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            quoted += c;
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        quoted += escape;
-    }
-    return quoted + "\"";
+    return "\"" + text::ControlBytesWrittenOut(text, text::ControlNames::Hex) + "\"";
 }
 
 std::string ItemError(std::string_view item, std::string_view message)

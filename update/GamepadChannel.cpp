@@ -100,8 +100,7 @@ GamepadChannel::GamepadChannel(HidBackend& backend, platform::sys::DebugOutput& 
 
 GamepadChannel::~GamepadChannel()
 {
-    m_hWrite.reset();
-    m_hRead.reset();
+    Close();
 }
 
 void GamepadChannel::Remember(const std::string& path)
