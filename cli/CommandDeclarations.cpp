@@ -86,7 +86,12 @@ OptionDeclaration Json(std::string help)
 
 OptionDeclaration Verbose()
 {
-    return Flag("--verbose", "-v", "trace the search on standard error", [](Options& o) { o.verbose = true; });
+    OptionDeclaration option = Flag("--verbose", "-v",
+                                    "trace the search on standard error; twice (-vv): each exchange with the gamepad "
+                                    "too",
+                                    [](Options& o) { ++o.verbosity; });
+    option.repeatable = true;
+    return option;
 }
 
 OptionDeclaration Wait()

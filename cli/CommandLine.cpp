@@ -65,11 +65,12 @@ bool Given(const CommandParser& parser, const std::string& name)
     return option != parser.options.end() && option->second->count() > 0;
 }
 
-// The values an option was given: one for most, each use's for a repeatable one.
+// The values an option was given: one for most, each use's for a repeatable
+// one (an empty one per use of a repeatable flag, "-vv" counting twice).
 std::vector<std::string> ValuesOf(const OptionDeclaration& declaration, const CLI::Option& option)
 {
     if (declaration.value.empty())
-        return {std::string()};
+        return std::vector<std::string>(declaration.repeatable ? option.count() : 1, std::string());
     if (declaration.repeatable)
         return option.results();
     return {option.as<std::string>()};

@@ -26,7 +26,7 @@ struct Options {
     std::optional<std::uint32_t> count;  // --count: how many --all expects
     std::optional<double> waitSeconds;
     OutputStyle output = OutputStyle::Human;
-    bool verbose = false;
+    int verbosity = 0; // -v: the search's trace line; -vv: each exchange too
     std::optional<std::string> traceFile;
     std::uint32_t sampleBytes = 256 * 1024;
     std::uint32_t sampleModel = update::TARGET_GAMEPAD_TYPE;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "cli/ExchangeLines.h"
 #include "emulator/ChooseHidBackend.h"
 #include "platform/sys/Utf8Path.h"
 
@@ -38,10 +39,21 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
                                                                options.SeveralGamepads());
         connection->m_backend = connection->m_tracing.get();
     }
-    connection->m_debugOutput = platform::sys::MakeDebugOutput(options.verbose);
+    connection->m_debugOutput = platform::sys::MakeDebugOutput(options.verbosity > 0);
+    if (options.verbosity > 1)
+        connection->m_exchangeStream = console.err;
     connection->m_hid = std::make_unique<update::GamepadChannel>(*connection->m_backend, *connection->m_debugOutput);
     connection->m_protocol = std::make_unique<update::UpdateProtocol>(*connection->m_hid, connection->m_protocolSleep);
+    connection->m_exchangeLines = connection->ExchangeLinesFor("");
+    connection->m_protocol->SetExchangeWatcher(connection->m_exchangeLines.get());
     return connection;
+}
+
+std::unique_ptr<update::ExchangeWatcher> GamepadConnection::ExchangeLinesFor(const std::string& device) const
+{
+    if (m_exchangeStream == nullptr)
+        return nullptr;
+    return std::make_unique<ExchangeLines>(m_exchangeStream, device);
 }
 
 std::string GamepadConnection::TranscriptFailure() const

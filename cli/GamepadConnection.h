@@ -39,6 +39,9 @@ public:
     update::GamepadChannel& Hid() { return *m_hid; }
     update::UpdateProtocol& Protocol() { return *m_protocol; }
     const update::UpdateProtocol::SleepFunction& ProtocolSleep() const { return m_protocolSleep; }
+    // With -vv: what tells the exchanges of a protocol on the gamepad at
+    // `device` ("" when there is one gamepad); null otherwise.
+    std::unique_ptr<update::ExchangeWatcher> ExchangeLinesFor(const std::string& device) const;
     // One line when a transcript line could not be written; empty otherwise.
     std::string TranscriptFailure() const;
 
@@ -55,7 +58,9 @@ private:
     platform::hid::HidBackend* m_backend = nullptr;
     std::unique_ptr<platform::sys::DebugOutput> m_debugOutput;
     std::unique_ptr<update::GamepadChannel> m_hid;
+    std::unique_ptr<update::ExchangeWatcher> m_exchangeLines;
     std::unique_ptr<update::UpdateProtocol> m_protocol;
+    std::FILE* m_exchangeStream = nullptr; // -vv: where exchange lines go
     std::string m_transcriptName;
 };
 

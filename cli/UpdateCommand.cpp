@@ -44,10 +44,10 @@ std::string GamepadNotice(const FoundGamepad& gamepad)
 }
 
 // A console whose escape sequences could not be switched on still takes a
-// carriage return.
-Screen ScreenOf(const Console& console)
+// carriage return. Exchange lines (-vv) would tear a bar drawn in place.
+Screen ScreenOf(const Options& options, const Console& console)
 {
-    if (!console.terminal)
+    if (!console.terminal || options.verbosity > 1)
         return Screen::Lines;
     return platform::sys::AcceptsCursorMoves(console.out) ? Screen::CursorMoves : Screen::CarriageOnly;
 }
@@ -80,6 +80,8 @@ GamepadOutcome UpdateOneOfSeveral(GamepadConnection& connection, const std::stri
 {
     update::GamepadChannel channel(connection.Backend(), connection.Debug());
     update::UpdateProtocol protocol(channel, connection.ProtocolSleep());
+    const auto exchangeLines = connection.ExchangeLinesFor(path);
+    protocol.SetExchangeWatcher(exchangeLines.get());
     FoundGamepad found = SelectGamepadAt(channel, path);
     if (found.status == ExitStatus::Success)
         found = OpenSelectedGamepad(channel, protocol);
@@ -108,7 +110,8 @@ ExitStatus UpdateSeveral(const Options& options, const Console& console, UpdateO
     std::vector<std::string> paths = found.paths;
     paths.insert(paths.end(), found.denied.begin(), found.denied.end());
     const platform::power::KeepMachineUp keptUp(connection.Debug());
-    const auto outputs = MakeGamepadsOutput(options.output, ScreenOf(console), console.out, console.err, paths);
+    const auto outputs =
+        MakeGamepadsOutput(options.output, ScreenOf(options, console), console.out, console.err, paths);
     std::vector<GamepadOutcome> outcomes(paths.size());
     {
         std::vector<std::jthread> workers;
@@ -150,7 +153,7 @@ ExitStatus UpdateOne(const Options& options, const Console& console, UpdateOutpu
 
 ExitStatus RunUpdate(const Options& options, const Console& console)
 {
-    const auto output = MakeUpdateOutput(options.output, ScreenOf(console), console.out, console.err);
+    const auto output = MakeUpdateOutput(options.output, ScreenOf(options, console), console.out, console.err);
     if (options.dryRun && options.SeveralGamepads()) {
         output->Error(ExitStatus::Usage, "--dry-run looks at one gamepad: give --device once, or not at all.");
         return ExitStatus::Usage;

@@ -56,19 +56,39 @@ ReportRead UpdateProtocol::ReadIntoInReport()
     return m_channel.Receive(m_channel.InReport());
 }
 
-void UpdateProtocol::BeginOperation()
+void UpdateProtocol::BeginOperation(std::uint16_t command, const std::uint8_t* data, std::uint32_t length,
+                                    std::uint32_t address, std::uint32_t size)
 {
     m_lastFault = ExchangeFault::None;
     m_lastReplyType = 0;
+    m_operation = {};
+    m_operation.command = command;
+    m_operation.address = address;
+    m_operation.size = size;
+    if (data != nullptr)
+        m_operation.payload = std::span(data, std::min(length, MAX_PAYLOAD));
+    m_operationStart = std::chrono::steady_clock::now();
+}
+
+bool UpdateProtocol::EndOperation(bool answered)
+{
+    if (m_watcher != nullptr) {
+        m_operation.fault = answered ? ExchangeFault::None : m_lastFault;
+        m_operation.replyType = m_lastReplyType;
+        m_operation.took = std::chrono::steady_clock::now() - m_operationStart;
+        m_watcher->OnExchange(m_operation);
+    }
+    return answered;
 }
 
 void UpdateProtocol::DiscardUnreadReports()
 {
-    m_channel.DiscardInput();
+    m_operation.discarded = m_channel.DiscardInput();
 }
 
 bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
 {
+    ++m_operation.reads;
     const ReportRead result = ReadIntoInReport();
     if (result == ReportRead::Report && IsReplyTo(m_channel.InReport(), command)) {
         m_lastFault = ExchangeFault::None;
@@ -104,62 +124,62 @@ bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* dat
                                    std::uint32_t address, std::uint32_t size, std::uint8_t* out,
                                    std::uint32_t outLength, std::uint32_t waitMs)
 {
-    BeginOperation();
+    BeginOperation(command, data, length, address, size);
     DiscardUnreadReports();
     SendFrame(data, length, address, size, command, 0);
     m_sleep(std::chrono::milliseconds(waitMs));
     if (!ReceiveReplyTo(command))
-        return false;
+        return EndOperation(false);
     CopyAnswerPayload(out, outLength);
-    return true;
+    return EndOperation(true);
 }
 
 bool UpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
 {
-    BeginOperation();
+    BeginOperation(CMD_ERASE_BLOCK, nullptr, 0, address, size);
     if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0)) {
         m_lastFault = ExchangeFault::Lost;
-        return false;
+        return EndOperation(false);
     }
     // Every report that is not the acknowledgement is skipped; only a failed
     // channel, which never brings one, ends the wait before its bound.
     const auto deadline = std::chrono::steady_clock::now() + m_eraseAckTimeout;
     while (!ReceiveReplyTo(CMD_ERASE_BLOCK)) {
         if (m_lastFault == ExchangeFault::Lost || std::chrono::steady_clock::now() >= deadline)
-            return false;
+            return EndOperation(false);
     }
-    return true;
+    return EndOperation(true);
 }
 
 bool UpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,
                                 std::uint32_t size)
 {
-    BeginOperation();
+    BeginOperation(CMD_WRITE_DATA, data, length, address, size);
     SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
     for (int read = 0; read < WRITE_CHUNK_READS && m_lastFault != ExchangeFault::Lost; ++read)
         if (ReceiveReplyTo(CMD_WRITE_DATA))
-            return true;
-    return false;
+            return EndOperation(true);
+    return EndOperation(false);
 }
 
 bool UpdateProtocol::EndUpdate()
 {
-    BeginOperation();
+    BeginOperation(CMD_END_UPDATE, nullptr, 0, 0, 0);
     m_sleep(END_UPDATE_PAUSE);
     DiscardUnreadReports();
     SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0);
-    return ReceiveReplyTo(CMD_END_UPDATE);
+    return EndOperation(ReceiveReplyTo(CMD_END_UPDATE));
 }
 
 bool UpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
 {
-    BeginOperation();
+    BeginOperation(CMD_DEVICE_INFO, nullptr, 0, 0, 2);
     DiscardUnreadReports();
     SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0);
     if (!ReceiveReplyTo(CMD_DEVICE_INFO))
-        return false;
+        return EndOperation(false);
     CopyAnswerPayload(out, outLength);
-    return true;
+    return EndOperation(true);
 }
 
 } // namespace update

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "update/CommandFrame.h"
+#include "update/ExchangeRecord.h"
 #include "update/GamepadChannel.h"
 
 namespace update {
@@ -24,17 +25,6 @@ inline constexpr std::chrono::milliseconds END_UPDATE_PAUSE{2000};
 // takes tens to a few hundred milliseconds, a large block up to about two
 // seconds; a gamepad silent for five seconds has stopped answering.
 inline constexpr std::chrono::milliseconds ERASE_ACK_TIMEOUT{5000};
-
-// Why the last command operation did not bring its answer. Later values
-// say more about the gamepad than earlier ones: an operation that read
-// several times reports the one furthest down that it met.
-enum class ExchangeFault {
-    None,
-    Silent,           // no report came within the operation's limit
-    Unexpected,       // reports came, but none echoed the command
-    NonZeroReplyType, // reports echoed the command with a reply type other than 0
-    Lost,             // the channel failed or was not open: the gamepad is gone
-};
 
 class UpdateProtocol {
 public:
@@ -78,6 +68,8 @@ public:
     bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
 
     void SetEraseAckTimeout(std::chrono::milliseconds timeout) { m_eraseAckTimeout = timeout; }
+    // Told of every command operation as it ends; null for none.
+    void SetExchangeWatcher(ExchangeWatcher* watcher) { m_watcher = watcher; }
 
     // Why the last command operation returned false; None after a success.
     ExchangeFault LastFault() const { return m_lastFault; }
@@ -92,7 +84,10 @@ private:
     // One read into the channel's reply buffer.
     ReportRead ReadIntoInReport();
     // Starts an operation: no fault seen yet.
-    void BeginOperation();
+    void BeginOperation(std::uint16_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                        std::uint32_t size);
+    // Ends an operation: tells the watcher, returns `answered`.
+    bool EndOperation(bool answered);
     // Before the request of an operation that reads once: a report that came
     // unread before it (an answer that came after its reader gave up, even
     // hours ago on a channel the presence probe opened) is no answer to it.
@@ -110,6 +105,9 @@ private:
     std::chrono::milliseconds m_eraseAckTimeout = ERASE_ACK_TIMEOUT;
     ExchangeFault m_lastFault = ExchangeFault::None;
     std::uint16_t m_lastReplyType = 0;
+    ExchangeWatcher* m_watcher = nullptr;
+    ExchangeRecord m_operation;
+    std::chrono::steady_clock::time_point m_operationStart;
 };
 
 } // namespace update

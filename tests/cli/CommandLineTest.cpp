@@ -17,7 +17,7 @@ TEST(CommandLine, ReadsEachCommandsOptions)
     EXPECT_EQ(parsed.options->waitSeconds, 2.5);
     EXPECT_EQ(parsed.options->output, OutputStyle::Json);
     EXPECT_EQ(parsed.options->traceFile, "t.txt");
-    EXPECT_TRUE(parsed.options->verbose);
+    EXPECT_EQ(parsed.options->verbosity, 1);
 
     const auto simulated = ParseCommandLine({"list", "--simulate=model=0x1C42"});
     ASSERT_TRUE(simulated.options) << simulated.error;
@@ -119,8 +119,8 @@ TEST(CommandLine, ShortOptionsStandForQuietAndVerbose)
     const auto parsed = ParseCommandLine({"update", "fw.dat", "-q", "-v"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->output, OutputStyle::Quiet);
-    EXPECT_TRUE(parsed.options->verbose);
-    EXPECT_TRUE(ParseCommandLine({"list", "-v"}).options->verbose);
+    EXPECT_EQ(parsed.options->verbosity, 1);
+    EXPECT_EQ(ParseCommandLine({"list", "-v"}).options->verbosity, 1);
 }
 
 TEST(CommandLine, VersionPrintsTheProjectsVersion)

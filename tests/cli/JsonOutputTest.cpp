@@ -12,6 +12,7 @@
 #include "CommandRunner.h"
 #include "SampleImageBytes.h"
 #include "TempFile.h"
+#include "TextLines.h"
 #include "cli/Json.h"
 #include "cli/UpdateMessages.h"
 #include "platform/sys/Utf8Path.h"
@@ -85,16 +86,6 @@ Schema ReadSchema()
         }
     }
     return schema;
-}
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
 }
 
 // What the commands printed, as far as the schema names it.

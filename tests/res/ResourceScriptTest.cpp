@@ -7,20 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "TextLines.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceScript.h"
 #include "res/StringTable.h"
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string UpdateDialogScript()
 {
@@ -31,7 +23,7 @@ std::string UpdateDialogScript()
 
 TEST(ResourceScript, TheScriptIsUtf8AndKnowsTheWindowsStyleNames)
 {
-    const auto lines = Lines(UpdateDialogScript());
+    const auto lines = LinesOf(UpdateDialogScript());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "#pragma code_page(65001)");
     EXPECT_EQ(lines[2], "#include <windows.h>");
