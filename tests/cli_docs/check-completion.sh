@@ -7,7 +7,8 @@
 # skips the check (77), except under CI, where every check must run.
 set -uo pipefail
 
-check=$1 shell=$2 program=$3 script=$4
+# The checks complete in a scratch folder: the paths are made absolute.
+check=$1 shell=$2 program=$(realpath "$3") script=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 failures=0
 fail() {
@@ -17,15 +18,20 @@ fail() {
 # shellcheck source=help-lists.sh
 source "$here/help-lists.sh"
 
+# The scratch folder, also the shells' home: what a shell keeps of its own
+# stays in it.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME
+
 # Without the shell the check is skipped, as run-tool.sh skips a check
 # without its tool.
 "$here/../packaging/run-tool.sh" "$shell" "$shell" -c true || exit
 
-# The scratch folder: an image, another file and a folder to complete, and
-# the stand-in, which prints the lines of gamepads.json for 'list --json' and
-# fails as the program does when there is no such file.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# An image, another file and a folder to complete, and the stand-in, which
+# prints the lines of gamepads.json for 'list --json' and fails as the
+# program does when there is no such file.
 mkdir -p "$work/files/images" "$work/bin"
 touch "$work/files/fw.dat" "$work/files/notes.txt"
 cat >"$work/bin/korvan-flash" <<STUB
