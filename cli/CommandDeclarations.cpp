@@ -35,12 +35,13 @@ OptionDeclaration Flag(std::string name, std::string shortName, std::string help
     return option;
 }
 
-OptionDeclaration Text(std::string name, std::string value, std::string help,
+OptionDeclaration Text(std::string name, std::string value, ValueKind valueKind, std::string help,
                        std::optional<std::string> Options::*member)
 {
     OptionDeclaration option;
     option.name = std::move(name);
     option.value = std::move(value);
+    option.valueKind = valueKind;
     option.help = std::move(help);
     option.apply = [member](Options& options, const std::string& text) {
         options.*member = text;
@@ -65,6 +66,7 @@ OptionDeclaration Simulate()
     option.name = "--simulate";
     option.value = "SETTINGS";
     option.valueOptional = true;
+    option.valueKind = ValueKind::EmulatorSettings;
     option.help = "use the built-in emulated gamepad instead of USB (SETTINGS: see 'korvan-flash help "
                   "simulate')";
     option.apply = [](Options& options, const std::string& settings) {
@@ -136,6 +138,7 @@ OptionDeclaration Device()
     OptionDeclaration option;
     option.name = "--device";
     option.value = "PATH";
+    option.valueKind = ValueKind::GamepadPath;
     option.help = "use the gamepad at PATH (see 'korvan-flash list'); again for more gamepads";
     option.repeatable = true;
     option.apply = [](Options& options, const std::string& path) {
@@ -191,7 +194,8 @@ std::vector<CommandDeclaration> Declare()
          "Shows the image's version, beta, model code, firmware length and CRC-32, and\n"
          "whether this updater would write it. Exit status 0 when it would, 3 or 4 when\nnot.",
          {Json("one JSON object")},
-         ""},
+         "",
+         ValueKind::Image},
         {Command::Update,
          "update",
          "FILE",
@@ -204,9 +208,11 @@ std::vector<CommandDeclaration> Declare()
          "each step and each tenth of the update.",
          {Simulate(), Device(), All(), Count(), Wait(), Json("one JSON object per event line"),
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }), DryRunFlag(),
-          Text("--trace", "FILE", "write a time-stamped hex transcript of every report", &Options::traceFile),
+          Text("--trace", "FILE", ValueKind::File, "write a time-stamped hex transcript of every report",
+               &Options::traceFile),
           Verbose()},
-         commandNotes + exitStatus},
+         commandNotes + exitStatus,
+         ValueKind::Image},
         {Command::Sample,
          "sample",
          "FILE",
@@ -216,7 +222,8 @@ std::vector<CommandDeclaration> Declare()
          {Number("--size", "BYTES", SAMPLE_BYTES, "a size", "256K", "firmware length", &Options::sampleBytes),
           Number("--model", "CODE", SAMPLE_MODEL, "a model code", "0x1C41", "header model code", &Options::sampleModel),
           Flag("--force", "", "overwrite FILE if it exists", [](Options& o) { o.force = true; })},
-         ""},
+         "",
+         ValueKind::Image},
         {Command::Help,
          "help",
          "[COMMAND]",
@@ -224,7 +231,8 @@ std::vector<CommandDeclaration> Declare()
          "Shows the help of COMMAND, of 'simulate' (the emulated gamepad's settings),\n"
          "or this overview.",
          {},
-         ""},
+         "",
+         ValueKind::HelpTopic},
     };
 }
 

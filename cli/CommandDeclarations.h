@@ -11,12 +11,24 @@
 
 namespace cli {
 
+// What an option's value or a command's argument is, for the shell
+// completion to offer the right words.
+enum class ValueKind {
+    Typed,            // typed by the user (a number, a code): nothing to offer
+    File,             // any file
+    Image,            // a firmware image: *.dat files
+    GamepadPath,      // a path that 'korvan-flash list' prints
+    HelpTopic,        // a command's name, or 'simulate'
+    EmulatorSettings, // the emulated gamepad's settings
+};
+
 struct OptionDeclaration {
     std::string name;      // "--wait"
     std::string shortName; // "-q", or ""
     std::string value;     // "SECONDS", or "" for an option that takes none
     // Whether the value may be left out; then `defaultValue` is applied.
     bool valueOptional = false;
+    ValueKind valueKind = ValueKind::Typed;
     std::string defaultValue;
     std::string help; // one line, with the range of the values taken
     // Stores the value (or "" for an option without one) in the options:
@@ -35,6 +47,7 @@ struct CommandDeclaration {
     std::string description;
     std::vector<OptionDeclaration> options;
     std::string notes; // after the options
+    ValueKind argumentKind = ValueKind::Typed;
 };
 
 const std::vector<CommandDeclaration>& CommandDeclarations();

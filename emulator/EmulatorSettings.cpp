@@ -178,15 +178,10 @@ std::string ItemError(std::string_view item, std::string_view message)
 
 std::string KnownKeys()
 {
-    std::string keys = std::string(COUNT_KEY) + ", " + std::string(MODEL_KEY);
-    for (const auto& entry : SIZE_KEYS)
-        keys += ", " + std::string(entry.key);
-    for (const auto& entry : MILLISECONDS_KEYS)
-        keys += ", " + std::string(entry.key);
-    keys += ", " + std::string(PLUG_WHEN_KEY);
-    for (const auto& entry : FAULT_KEYS)
-        keys += ", " + std::string(entry.key);
-    return keys + ", " + std::string(BITFLIP_KEY) + ", " + std::string(ACCESS_KEY);
+    std::string keys;
+    for (const std::string_view key : EmulatorSettingKeys())
+        keys += (keys.empty() ? "" : ", ") + std::string(key);
+    return keys;
 }
 
 std::string KnownCommands()
@@ -457,6 +452,21 @@ SettingsParseResult ParseEmulatorSettings(std::string_view text)
         return {std::nullopt,
                 ItemError(parser.CountItem(), "one gamepad is driven here, not " + std::to_string(parser.Count()))};
     return {std::move(parser.Take().front()), {}};
+}
+
+std::vector<std::string_view> EmulatorSettingKeys()
+{
+    std::vector<std::string_view> keys{COUNT_KEY, MODEL_KEY};
+    for (const auto& entry : SIZE_KEYS)
+        keys.push_back(entry.key);
+    for (const auto& entry : MILLISECONDS_KEYS)
+        keys.push_back(entry.key);
+    keys.push_back(PLUG_WHEN_KEY);
+    for (const auto& entry : FAULT_KEYS)
+        keys.push_back(entry.key);
+    keys.push_back(BITFLIP_KEY);
+    keys.push_back(ACCESS_KEY);
+    return keys;
 }
 
 std::string EmulatorSettingsHelp()

@@ -76,6 +76,9 @@ GamepadsParseResult ParseEmulatedGamepads(std::string_view text);
 // error.
 SettingsParseResult ParseEmulatorSettings(std::string_view text);
 
+// The keys ParseEmulatedGamepads knows, in the order its help lists them.
+std::vector<std::string_view> EmulatorSettingKeys();
+
 // What ParseEmulatedGamepads takes, for a command line's --help.
 std::string EmulatorSettingsHelp();
 

@@ -64,6 +64,9 @@ packages=(
     desktop-file-utils
     appstream
     help2man
+    # korvan-flash's completion, tried in each shell it is written for.
+    zsh
+    fish
     # The dialog as a web page: built with emscripten, tested in headless
     # Chromium.
     emscripten

@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# korvan-flash's completion needs bash-completion to be loaded; Qt's own
+# korvan-flash's bash completion needs bash-completion to be loaded (zsh and
+# fish load theirs from their vendor folders); Qt's own
 # translations put the file chooser's buttons in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion, qt6-translations-l10n")
 

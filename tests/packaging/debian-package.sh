@@ -82,7 +82,8 @@ check_files() {
     local file size icon page
     for file in usr/bin/korvan-update usr/bin/korvan-flash usr/lib/udev/rules.d/69-korvan-gamepad.rules \
         usr/share/applications/io.github.korvan.Update.desktop \
-        usr/share/metainfo/io.github.korvan.Update.metainfo.xml usr/share/bash-completion/completions/korvan-flash; do
+        usr/share/metainfo/io.github.korvan.Update.metainfo.xml usr/share/bash-completion/completions/korvan-flash \
+        usr/share/zsh/vendor-completions/_korvan-flash usr/share/fish/vendor_completions.d/korvan-flash.fish; do
         [ -f "$root/$file" ] || fail "/$file is missing"
     done
     for page in korvan-flash korvan-update; do
