@@ -4,9 +4,9 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/BoardLines.h"
 #include "cli/Json.h"
 #include "cli/OutputLines.h"
-#include "cli/ProgressBar.h"
 #include "cli/ProgressText.h"
 #include "cli/Redrawer.h"
 #include "cli/StatesToDraw.h"
@@ -74,40 +74,14 @@ private:
 // starts.
 using RowShown = std::variant<std::string, UpdateProgress>;
 
-// Columns a line takes: one per UTF-8 character.
-std::size_t ColumnsOf(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// Cut to the width without splitting a UTF-8 character.
-std::string Fitted(const std::string& text, std::size_t width)
-{
-    std::size_t end = 0;
-    for (std::size_t columns = 0; end < text.size(); ++end)
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && ++columns > width)
-            break;
-    return text.substr(0, end);
-}
-
-// One line per gamepad on a terminal, redrawn in place by a thread of its
-// own: the cursor goes back up to the first line and every line is written
-// anew. The paths make a column as wide as the longest, so that the bars
-// beside them line up.
+// One line per gamepad on a terminal (BoardLines.h), redrawn in place by a
+// thread of its own: the cursor goes back up to the first line and every
+// line is written anew.
 class Board {
 public:
     Board(std::FILE* out, const std::vector<std::string>& paths)
-        : m_out(out), m_recorded(paths.size()), m_shown(paths.size())
+        : m_out(out), m_paths(paths), m_recorded(paths.size()), m_shown(paths.size())
     {
-        std::size_t pathColumns = 0;
-        for (const std::string& path : paths)
-            pathColumns = std::max(pathColumns, ColumnsOf(ShownText(path)));
-        for (const std::string& path : paths) {
-            const std::string shown = ShownText(path);
-            m_paths.push_back(shown + std::string(pathColumns - ColumnsOf(shown) + 1, ' '));
-        }
-        m_pathColumns = pathColumns + 1;
     }
 
     // On a gamepad's thread. `now`: a new step or words, drawn at once.
@@ -144,29 +118,28 @@ private:
 
     void DrawFrame()
     {
-        const int columns = platform::sys::TerminalColumns(m_out);
-        const auto width = static_cast<std::size_t>(std::max(columns - 1, 1));
+        std::vector<BoardRowText> rows;
+        for (const RowShown& shown : m_shown)
+            rows.push_back(RowText(shown));
         std::string frame = m_drawn ? "\x1b[" + std::to_string(m_shown.size()) + "A" : std::string();
-        for (std::size_t row = 0; row < m_shown.size(); ++row)
-            frame += "\r" + Fitted(m_paths[row] + RowText(m_shown[row], columns), width) + "\x1b[K\n";
+        for (const std::string& line : BoardLines(m_paths, rows, platform::sys::TerminalColumns(m_out)))
+            frame += "\r" + line + "\x1b[K\n";
         std::fputs(frame.c_str(), m_out);
         std::fflush(m_out);
         m_drawn = true;
     }
 
-    // The bar in the room the path column leaves: the same for every row.
-    std::string RowText(const RowShown& shown, int columns) const
+    // The bar's texts as they read now: its detail holds a rate and a time left.
+    static BoardRowText RowText(const RowShown& shown)
     {
         if (const auto* words = std::get_if<std::string>(&shown))
-            return ShownText(*words);
+            return *words;
         const auto& progress = std::get<UpdateProgress>(shown);
-        return BarLine(BarLabel(progress), progress.Percent(), BarDetail(progress),
-                       columns - static_cast<int>(m_pathColumns));
+        return BoardBar{std::string(BarLabel(progress)), progress.Percent(), BarDetail(progress)};
     }
 
     std::FILE* const m_out;
-    std::vector<std::string> m_paths; // padded to one width
-    std::size_t m_pathColumns = 0;
+    const std::vector<std::string> m_paths;
     std::vector<StatesToDraw<RowShown>> m_recorded;
     std::vector<RowShown> m_shown; // the drawing thread's alone
     bool m_drawn = false;

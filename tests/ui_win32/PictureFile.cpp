@@ -1,5 +1,9 @@
 #include "PictureFile.h"
 
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
 #include <windows.h>
 
 #include <gdiplus.h>
@@ -29,6 +33,25 @@ private:
     bool m_started = false;
 };
 
+// The class id of GDI+'s PNG encoder.
+std::optional<CLSID> PngEncoder()
+{
+    UINT count = 0;
+    UINT bytes = 0;
+    if (Gdiplus::GetImageEncodersSize(&count, &bytes) != Gdiplus::Ok || bytes == 0)
+        return std::nullopt;
+    const auto storage = std::make_unique<std::uint8_t[]>(bytes);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(storage.get());
+    if (Gdiplus::GetImageEncoders(count, bytes, encoders) != Gdiplus::Ok)
+        return std::nullopt;
+    const auto png = std::find_if(encoders, encoders + count, [](const Gdiplus::ImageCodecInfo& encoder) {
+        return std::wstring_view(encoder.MimeType) == L"image/png";
+    });
+    if (png == encoders + count)
+        return std::nullopt;
+    return png->Clsid;
+}
+
 } // namespace
 
 std::optional<Picture> ReadPicture(const std::filesystem::path& file)
@@ -55,4 +78,35 @@ std::optional<Picture> ReadPicture(const std::filesystem::path& file)
     }
     bitmap.UnlockBits(&data);
     return picture;
+}
+
+Picture Cropped(const Picture& picture, int left, int top, int width, int height)
+{
+    const int right = std::min(left + width, picture.width);
+    const int bottom = std::min(top + height, picture.height);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    Picture part;
+    part.width = std::max(right - left, 0);
+    part.height = std::max(bottom - top, 0);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            part.pixels.push_back(picture.At(x, y));
+    return part;
+}
+
+bool WritePicture(const Picture& picture, const std::filesystem::path& file)
+{
+    const GdiplusSession session;
+    if (!session.Started() || picture.pixels.empty())
+        return false;
+    const auto png = PngEncoder();
+    if (!png)
+        return false;
+    // 0xRRGGBB in memory is the blue, green, red, unused bytes of GDI+'s
+    // 32-bit RGB format.
+    std::vector<std::uint32_t> pixels = picture.pixels;
+    Gdiplus::Bitmap bitmap(picture.width, picture.height, picture.width * 4, PixelFormat32bppRGB,
+                           reinterpret_cast<BYTE*>(pixels.data()));
+    return bitmap.GetLastStatus() == Gdiplus::Ok && bitmap.Save(file.wstring().c_str(), &*png, nullptr) == Gdiplus::Ok;
 }

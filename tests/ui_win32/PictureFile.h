@@ -1,5 +1,6 @@
 #pragma once
-// A screenshot read back from its PNG file, as plain pixels.
+// A screenshot read back from its PNG file, as plain pixels, and a part of
+// one written to a PNG file of its own.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,3 +18,10 @@ struct Picture {
 
 // Nothing when the file cannot be read as a picture.
 std::optional<Picture> ReadPicture(const std::filesystem::path& file);
+
+// The part of `picture` from (left, top), `width` by `height` pixels, cut
+// to the picture.
+Picture Cropped(const Picture& picture, int left, int top, int width, int height);
+
+// False when the picture could not be written as a PNG file.
+bool WritePicture(const Picture& picture, const std::filesystem::path& file);

@@ -23,6 +23,7 @@
 #include "DesktopWindows.h"
 #include "DialogFonts.h"
 #include "PictureChecks.h"
+#include "PictureFile.h"
 #include "ReportedFailures.h"
 #include "app/UiText.h"
 #include "platform/sys/Utf8Path.h"
@@ -113,10 +114,24 @@ protected:
                 if (boxInFront)
                     ExpectPictureShowsWindow(*picture, boxInFront, boxFont);
             });
-            if (failures.empty())
+            if (failures.empty()) {
+                m_checkedPicture = picture;
                 return;
+            }
         }
         ADD_FAILURE() << failures;
+    }
+
+    // Saves the dialog's window alone, cut from the last screenshot that
+    // checked, as `name`: a picture for people to look at.
+    void SaveDialogAlone(const std::string& name)
+    {
+        ASSERT_TRUE(m_checkedPicture) << "no screenshot checked to cut " << name << " from";
+        RECT frame{};
+        ASSERT_TRUE(::GetWindowRect(m_dialog, &frame));
+        const Picture dialog =
+            Cropped(*m_checkedPicture, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+        EXPECT_TRUE(WritePicture(dialog, m_screenshots / PathFromUtf8(name + ".png"))) << name << " was not written";
     }
 
     // The dialog ignores a press while an update is still ending.
@@ -186,6 +201,7 @@ private:
     const std::filesystem::path m_folder =
         std::filesystem::temp_directory_path() / ("korvan-update-e2e-" + std::to_string(::GetCurrentProcessId()));
     UniqueHandle m_process;
+    std::optional<Picture> m_checkedPicture;
 };
 
 } // namespace
@@ -196,6 +212,7 @@ TEST_F(UpdateDialogEndToEndTest, StartsWithTheTitleTheControlsAndTheEnglishInstr
     ExpectStartState();
     EXPECT_EQ(TextOf(Control(res::IDC_HINT)), ENGLISH_INSTRUCTIONS);
     Screenshot("start-en");
+    SaveDialogAlone("dialog-windows-en");
 }
 
 TEST_F(UpdateDialogEndToEndTest, StartsWithTheTitleTheControlsAndTheChineseInstructions)
@@ -204,6 +221,7 @@ TEST_F(UpdateDialogEndToEndTest, StartsWithTheTitleTheControlsAndTheChineseInstr
     ExpectStartState();
     EXPECT_EQ(TextOf(Control(res::IDC_HINT)), res::UpdateDialogTemplate().controls.back().text);
     Screenshot("start-zh");
+    SaveDialogAlone("dialog-windows-zh");
 }
 
 TEST_F(UpdateDialogEndToEndTest, UpdatesTheGamepadWithTheChosenImage)
