@@ -5,13 +5,17 @@
 namespace cli {
 
 Redrawer::Redrawer(std::function<void()> draw, std::chrono::milliseconds period)
-    : m_draw(std::move(draw)), m_period(period), m_thread([this](const std::stop_token& stop) { Run(stop); })
+    : m_draw(std::move(draw)), m_period(period), m_thread([this] { Run(); })
 {
 }
 
 Redrawer::~Redrawer()
 {
-    m_thread.request_stop();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
     m_thread.join();
     DrawIfChanged(); // recorded while the thread ended
 }
@@ -34,13 +38,13 @@ void Redrawer::Settle()
     m_settled.wait(lock, [&] { return m_settleDone >= asked; });
 }
 
-void Redrawer::Run(const std::stop_token& stop)
+void Redrawer::Run()
 {
     std::unique_lock lock(m_mutex);
-    while (!stop.stop_requested()) {
+    while (!m_stopping) {
         // The period restarts after every draw, urgent ones too: those come
         // once a step, so the rate stays bounded.
-        m_wake.wait_for(lock, stop, m_period, [&] { return m_urgent || m_settleAsked > m_settleDone; });
+        m_wake.wait_for(lock, m_period, [&] { return m_stopping || m_urgent || m_settleAsked > m_settleDone; });
         const std::uint64_t asked = m_settleAsked;
         m_urgent = false;
         lock.unlock();

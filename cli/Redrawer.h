@@ -32,15 +32,19 @@ public:
     void Settle();
 
 private:
-    void Run(const std::stop_token& stop);
+    void Run();
     void DrawIfChanged();
 
     const std::function<void()> m_draw;
     const std::chrono::milliseconds m_period;
     std::atomic<bool> m_changed{false};
     std::mutex m_mutex;
-    std::condition_variable_any m_wake;
+    // Plain condition variables and a flag of our own: MinGW's
+    // condition_variable_any with a stop_token could leave the thread
+    // waiting for ever under Wine.
+    std::condition_variable m_wake;
     std::condition_variable m_settled;
+    bool m_stopping = false;
     bool m_urgent = false;
     std::uint64_t m_settleAsked = 0;
     std::uint64_t m_settleDone = 0;
