@@ -29,7 +29,11 @@ std::string Fitted(const std::string& text, std::size_t width)
 
 } // namespace
 
-std::vector<std::string> BoardLines(const std::vector<std::string>& paths, const std::vector<BoardRowText>& rows,
+namespace {
+
+// The board's lines before they are fitted to the width: a row of words may
+// be wider.
+std::vector<std::string> WholeLines(const std::vector<std::string>& paths, const std::vector<BoardRowText>& rows,
                                     int columns)
 {
     std::vector<std::string> shownPaths;
@@ -40,7 +44,6 @@ std::vector<std::string> BoardLines(const std::vector<std::string>& paths, const
     }
     // The bar in the room the path column and a space leave: the same for every row.
     const int barColumns = columns - static_cast<int>(pathColumns + 1);
-    const auto width = static_cast<std::size_t>(std::max(columns - 1, 1));
     std::vector<std::string> lines;
     for (std::size_t row = 0; row < rows.size() && row < shownPaths.size(); ++row) {
         const std::string& path = shownPaths[row];
@@ -49,9 +52,34 @@ std::vector<std::string> BoardLines(const std::vector<std::string>& paths, const
             line += ShownText(*words);
         else if (const auto* bar = std::get_if<BoardBar>(&rows[row]))
             line += BarLine(bar->label, bar->percent, bar->detail, barColumns);
-        lines.push_back(Fitted(line, width));
+        lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::size_t LineWidth(int columns)
+{
+    return static_cast<std::size_t>(std::max(columns - 1, 1));
+}
+
+} // namespace
+
+std::vector<std::string> BoardLines(const std::vector<std::string>& paths, const std::vector<BoardRowText>& rows,
+                                    int columns)
+{
+    std::vector<std::string> lines = WholeLines(paths, rows, columns);
+    for (std::string& line : lines)
+        line = Fitted(line, LineWidth(columns));
+    return lines;
+}
+
+std::vector<bool> RowsCutShort(const std::vector<std::string>& paths, const std::vector<BoardRowText>& rows,
+                               int columns)
+{
+    std::vector<bool> cut;
+    for (const std::string& line : WholeLines(paths, rows, columns))
+        cut.push_back(ColumnsOf(line) > LineWidth(columns));
+    return cut;
 }
 
 } // namespace cli

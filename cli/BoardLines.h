@@ -27,4 +27,8 @@ using BoardRowText = std::variant<std::string, BoardBar>;
 std::vector<std::string> BoardLines(const std::vector<std::string>& paths, const std::vector<BoardRowText>& rows,
                                     int columns);
 
+// Which of those lines the width cuts short: words wider than their row.
+std::vector<bool> RowsCutShort(const std::vector<std::string>& paths, const std::vector<BoardRowText>& rows,
+                               int columns);
+
 } // namespace cli

@@ -194,7 +194,8 @@ private:
 };
 
 // Each gamepad's outcome stays in its row; the summary adds the count, and
-// the failures where errors go when that is not the same screen.
+// the failures where errors go, unless that is the screen whose rows showed
+// them whole: what to do next must not be lost past the terminal's edge.
 class BoardOutputs final : public GamepadsOutput {
 public:
     BoardOutputs(std::FILE* out, std::FILE* err, const std::vector<std::string>& paths)
@@ -210,11 +211,17 @@ public:
     {
         m_board.Finish();
         PrintLine(m_out, CountLine(outcomes));
-        if (platform::sys::IsTerminal(m_err))
-            return;
-        for (const GamepadOutcome& outcome : outcomes)
-            if (outcome.status != ExitStatus::Success)
-                PrintLine(m_err, ErrorLine(outcome.path + ": " + outcome.message));
+        const bool sameScreen = platform::sys::IsTerminal(m_err);
+        std::vector<std::string> paths;
+        std::vector<BoardRowText> rows;
+        for (const GamepadOutcome& outcome : outcomes) {
+            paths.push_back(outcome.path);
+            rows.emplace_back(outcome.message);
+        }
+        const std::vector<bool> cut = RowsCutShort(paths, rows, platform::sys::TerminalColumns(m_out));
+        for (std::size_t index = 0; index < outcomes.size(); ++index)
+            if (outcomes[index].status != ExitStatus::Success && (!sameScreen || cut[index]))
+                PrintLine(m_err, ErrorLine(outcomes[index].path + ": " + outcomes[index].message));
     }
 
 private:

@@ -14,7 +14,14 @@
 #include "SuccessfulUpdateReports.h"
 #include "TempFile.h"
 #include "TextContains.h"
+#include "cli/BoardLines.h"
 #include "cli/GamepadsOutput.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+#endif
 
 namespace cli {
 namespace {
@@ -332,6 +339,75 @@ TEST(UpdateSeveralGamepads, TheBoardTellsEachOutcomeOnce)
     EXPECT_EQ(ReadBack(err.get()), "korvan-flash: emulated/korvan-gamepad-2: " + outcomes[1].message + "\n")
         << "a log of the failures, where standard error is not the screen";
 }
+
+TEST(UpdateSeveralGamepads, ARowOfWordsWiderThanTheTerminalIsCutShortAndABarNever)
+{
+    const std::vector<std::string> paths = {"emulated/korvan-gamepad", "emulated/korvan-gamepad-2", "/dev/hidraw12"};
+    const std::vector<BoardRowText> rows = {std::string(30, 'w'), BoardBar{"Writing", 40, "23.1 KiB/s"},
+                                            std::string(40, 'w')};
+    const std::vector<bool> expected = {false, false, true};
+    EXPECT_EQ(RowsCutShort(paths, rows, 66), expected) << "a path column of 26 and a line of 65 leave 39";
+}
+
+#ifndef _WIN32
+// A pseudo-terminal for standard error: what is written to it is read back
+// from its other end.
+class ErrorScreen {
+public:
+    ErrorScreen()
+    {
+        int terminal = -1;
+        EXPECT_EQ(::openpty(&m_reader, &terminal, nullptr, nullptr, nullptr), 0);
+        m_stream = ::fdopen(terminal, "w");
+        ::fcntl(m_reader, F_SETFL, O_NONBLOCK);
+    }
+    ~ErrorScreen()
+    {
+        std::fclose(m_stream);
+        ::close(m_reader);
+    }
+    ErrorScreen(const ErrorScreen&) = delete;
+    ErrorScreen& operator=(const ErrorScreen&) = delete;
+
+    std::FILE* Stream() const { return m_stream; }
+    std::string Shown() const
+    {
+        std::string shown;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(m_reader, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, static_cast<std::size_t>(got));
+        return shown;
+    }
+
+private:
+    int m_reader = -1;
+    std::FILE* m_stream = nullptr;
+};
+
+TEST(UpdateSeveralGamepads, AFailureWhoseRowWasCutShortIsToldWholeWhereErrorsGoEvenOnTheSameScreen)
+{
+    const ColumnsVariable width("60");
+    const platform::sys::OwnedFile out(std::tmpfile());
+    const ErrorScreen err;
+    const std::vector<GamepadOutcome> outcomes = {
+        {"emulated/korvan-gamepad", ExitStatus::DeviceFailed, "The gamepad is gone."},
+        {"emulated/korvan-gamepad-2", ExitStatus::DeviceFailed,
+         "The gamepad stopped answering while writing the chunk at flash offset 0x0000B8 (chunk 5). Reconnect the "
+         "gamepad in update mode and run the update again."},
+    };
+    {
+        const auto board = MakeGamepadsOutput(OutputStyle::Human, Screen::CursorMoves, out.get(), err.Stream(),
+                                              {outcomes[0].path, outcomes[1].path});
+        for (std::size_t row = 0; row < outcomes.size(); ++row)
+            board->Of(row).Error(outcomes[row].status, outcomes[row].message);
+        board->Summary(outcomes, ExitStatus::DeviceFailed);
+    }
+    std::fflush(err.Stream());
+    const std::string shown = err.Shown();
+    EXPECT_TRUE(Contains(shown, "korvan-flash: " + outcomes[1].path + ": " + outcomes[1].message)) << shown;
+    EXPECT_FALSE(Contains(shown, outcomes[0].message)) << "shown whole in its row: " << shown;
+}
+#endif
 
 } // namespace
 } // namespace cli
