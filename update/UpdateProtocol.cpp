@@ -67,7 +67,8 @@ void UpdateProtocol::BeginOperation(std::uint16_t command, const std::uint8_t* d
     m_operation.size = size;
     if (data != nullptr)
         m_operation.payload = std::span(data, std::min(length, MAX_PAYLOAD));
-    m_operationStart = std::chrono::steady_clock::now();
+    if (m_watcher != nullptr)
+        m_operationStart = std::chrono::steady_clock::now();
 }
 
 bool UpdateProtocol::EndOperation(bool answered)

@@ -144,8 +144,7 @@ std::string BashCompletionScript()
     for (const OptionDeclaration& option : ProgramOptions())
         commands.push_back(option.name);
     std::string code(CODE);
-    const std::string listedPath = ShellQuoted("s/" + std::string(LISTED_PATH_PATTERN) + "/\\1/p");
-    code.replace(code.find("@LISTED_PATH@"), std::string_view("@LISTED_PATH@").size(), listedPath);
+    code.replace(code.find("@LISTED_PATH@"), std::string_view("@LISTED_PATH@").size(), ListedPathsSedScript());
     return "# bash completion for korvan-flash: its commands, each command's options and\n"
            "# what their values and FILE are. Made by korvan-make-completions from the\n"
            "# program's command declarations.\n\n"

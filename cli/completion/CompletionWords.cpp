@@ -76,6 +76,11 @@ std::string ShellQuoted(std::string_view text)
     return quoted + "'";
 }
 
+std::string ListedPathsSedScript()
+{
+    return ShellQuoted("s/" + std::string(LISTED_PATH_PATTERN) + "/\\1/p");
+}
+
 std::string Joined(const std::vector<std::string>& words)
 {
     std::string joined;

@@ -46,4 +46,7 @@ std::string Joined(const std::vector<std::string>& words);
 // complete.
 inline constexpr std::string_view LISTED_PATH_PATTERN = R"re(.*"path":"([^"\\]*)".*)re";
 
+// The `sed -nE` script, shell-quoted, that prints the listed paths one a line.
+std::string ListedPathsSedScript();
+
 } // namespace cli::completion

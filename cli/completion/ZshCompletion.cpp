@@ -1,4 +1,4 @@
-// The zsh script: an _arguments specification per command, made from the
+// The zsh script: an _arguments call per command, its items made from the
 // declarations, and small functions for the values zsh cannot know.
 
 #include "cli/completion/CompletionScripts.h"
@@ -10,7 +10,7 @@ namespace {
 
 // Text inside an _arguments description or message, where brackets and
 // colons end it.
-std::string SpecText(std::string_view text)
+std::string ItemText(std::string_view text)
 {
     std::string escaped;
     for (const char c : text) {
@@ -35,40 +35,40 @@ std::string Action(ValueKind kind)
 
 // "--wait=-[help]::SECONDS:action": a long option's value after '=' (and
 // only there when it is optional), a short one's attached or next.
-std::string OptionSpec(const OptionDeclaration& option, const std::string& name)
+std::string OptionItem(const OptionDeclaration& option, const std::string& name)
 {
     const bool isLong = name.starts_with("--");
-    std::string spec = option.repeatable ? "*" + name : name;
+    std::string item = option.repeatable ? "*" + name : name;
     if (!option.value.empty())
-        spec += isLong ? (option.valueOptional ? "=-" : "=") : (option.valueOptional ? "-" : "+");
-    spec += "[" + SpecText(option.help) + "]";
+        item += isLong ? (option.valueOptional ? "=-" : "=") : (option.valueOptional ? "-" : "+");
+    item += "[" + ItemText(option.help) + "]";
     if (!option.value.empty())
-        spec += (option.valueOptional ? "::" : ":") + SpecText(option.value) + ":" + Action(option.valueKind);
-    return ShellQuoted(spec);
+        item += (option.valueOptional ? "::" : ":") + ItemText(option.value) + ":" + Action(option.valueKind);
+    return ShellQuoted(item);
 }
 
-std::string OptionSpecs(const OptionDeclaration& option)
+std::string OptionItems(const OptionDeclaration& option)
 {
     if (option.shortName.empty())
-        return OptionSpec(option, option.name);
+        return OptionItem(option, option.name);
     // Either name excludes the other.
     const std::string pair = ShellQuoted("(" + option.shortName + " " + option.name + ")");
-    return pair + OptionSpec(option, option.shortName) + " " + pair + OptionSpec(option, option.name);
+    return pair + OptionItem(option, option.shortName) + " " + pair + OptionItem(option, option.name);
 }
 
 std::string CommandCase(const CommandDeclaration& command)
 {
-    std::string specs;
+    std::string items;
     for (const OptionDeclaration& option : CompletedOptions(command))
-        specs += " \\\n                    " + OptionSpecs(option);
+        items += " \\\n                    " + OptionItems(option);
     if (!command.argument.empty()) {
         // "[COMMAND]" may be left out.
         const bool optional = command.argument.starts_with('[');
         const std::string name = optional ? command.argument.substr(1, command.argument.size() - 2) : command.argument;
-        specs += " \\\n                    " +
-                 ShellQuoted((optional ? "1::" : "1:") + SpecText(name) + ":" + Action(command.argumentKind));
+        items += " \\\n                    " +
+                 ShellQuoted((optional ? "1::" : "1:") + ItemText(name) + ":" + Action(command.argumentKind));
     }
-    return "                " + command.name + ")\n                    _arguments" + specs + " ;;\n";
+    return "                " + command.name + ")\n                    _arguments" + items + " ;;\n";
 }
 
 std::string CommandDescriptions()
@@ -79,12 +79,12 @@ std::string CommandDescriptions()
     return descriptions;
 }
 
-std::string ProgramOptionSpecs()
+std::string ProgramOptionItems()
 {
-    std::string specs;
+    std::string items;
     for (const OptionDeclaration& option : ProgramOptions())
-        specs += " " + ShellQuoted("(- *)" + option.name + "[" + SpecText(option.help) + "]");
-    return specs;
+        items += " " + ShellQuoted("(- *)" + option.name + "[" + ItemText(option.help) + "]");
+    return items;
 }
 
 std::vector<std::string> Quoted(const std::vector<std::string>& words)
@@ -110,7 +110,7 @@ std::string ZshCompletionScript()
            "_korvan_flash_gamepads() {\n"
            "    local -a paths\n"
            "    paths=(${(f)\"$($program list --json 2>/dev/null | sed -nE " +
-           ShellQuoted("s/" + std::string(LISTED_PATH_PATTERN) + "/\\1/p") +
+           ListedPathsSedScript() +
            ")\"})\n"
            "    compadd -a paths\n"
            "}\n\n"
@@ -131,7 +131,7 @@ std::string ZshCompletionScript()
            CommandDescriptions() +
            "\n    )\n"
            "    _arguments -C" +
-           ProgramOptionSpecs() +
+           ProgramOptionItems() +
            " '1:command:->command' '*::argument:->argument'\n"
            "    case $state in\n"
            "        command)\n"
