@@ -71,6 +71,9 @@ packages=(
     # Chromium.
     emscripten
     chromium
+    # The real kernel under test: a QEMU machine (TCG) booting Debian's own
+    # kernel, unpacked below.
+    qemu-system-x86
 )
 
 missing=()
@@ -104,3 +107,8 @@ if [ ! -x "$udev_tools/bin/udevadm" ]; then
         dpkg-deb -x "$package" "$udev_tools"
     done
 fi
+
+# The kernel machine's kernel, modules and busybox, unpacked from Debian's
+# packages into the build folder: nothing goes to the host's /boot or
+# /lib/modules.
+bash "$(dirname "$0")/../tests/rigs/kernel/unpack-machine.sh" "$(dirname "$udev_tools")/kernel"

@@ -4,7 +4,8 @@
 # then every test once under AddressSanitizer and UndefinedBehaviorSanitizer
 # built with clang 15 (with each fuzz target fuzzed for a few seconds) and
 # once built with GCC, once under ThreadSanitizer, and last the release
-# build: the Debian package it makes, checked, and the benchmarks built. The
+# build: the Debian package it makes, checked, korvan-flash and korvan-update
+# on the real kernel in a QEMU machine, and the benchmarks built. The
 # Windows build comes first: the Linux tests that drive its programs through
 # Wine's HID stack need it. The sources must be formatted as .clang-format
 # says.
@@ -22,7 +23,7 @@ for preset in windows clang asan tsan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
-echo "== the release build: its Debian package, and the benchmarks"
+echo "== the release build: its Debian package, the real kernel in a machine, and the benchmarks"
 cmake --preset release >/dev/null
-cmake --build --preset release --target korvan_installed_files korvan_benchmarks
-ctest --preset release --label-regex '^package$'
+cmake --build --preset release --target korvan_installed_files korvan_kernel_tests korvan_benchmarks
+ctest --preset release --label-regex '^(package|kernel)$'
