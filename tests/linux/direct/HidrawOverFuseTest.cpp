@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <future>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FuseHidNode.h"
 #include "PlumbingSkip.h"
 #include "PrivateMountNamespace.h"
 #include "ScriptedDevice.h"
 #include "platform/hid/linux/LinuxHidBackend.h"
+#include "platform/hid/linux/UniqueFd.h"
 #include "update/GamepadChannel.h"
 
 namespace platform::hid::hidraw {
@@ -98,6 +103,34 @@ TEST_F(HidrawOverFuse, OneWriteIsOneOutputReportAndEachReadOneInputReport)
         EXPECT_EQ(reader.Read(report, SHORT_MS), ReadOutcome::TimedOut);
     }
     EXPECT_EQ(device->Written().size(), std::size(HANDLE_CASES));
+}
+
+TEST_F(HidrawOverFuse, AWriteReachesTheDeviceCutAsHidrawCutsIt)
+{
+    const UniqueFd file(::open(node->Path().c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(file.IsValid());
+    const auto write = [&file](const Report& bytes) { return ::write(file.Get(), bytes.data(), bytes.size()); };
+    const Report whole = OutputReport(1);
+    Report numbered = whole;
+    numbered[0] = 7;
+
+    EXPECT_EQ(write(whole), 65);
+    EXPECT_EQ(write(Report(whole.begin(), whole.begin() + 64)), 64);
+    EXPECT_EQ(write(numbered), 65);
+    EXPECT_EQ(write(Report{0}), -1);
+    EXPECT_EQ(errno, EINVAL);
+
+    // Behind report ID 0 each: a first byte other than 0 goes as data, the
+    // bytes in 64-byte transfers.
+    Report numberedFirst{0};
+    numberedFirst.insert(numberedFirst.end(), numbered.begin(), numbered.begin() + 64);
+    const std::vector<Report> received{
+        whole,                                     // the report ID stripped: the 64 data bytes
+        Report(whole.begin(), whole.begin() + 64), // 63 data bytes
+        numberedFirst,
+        Report{0, whole[64]},
+    };
+    EXPECT_EQ(device->Written(), received);
 }
 
 TEST_F(HidrawOverFuse, AWriteTheDeviceDoesNotTakeFailsOnceItsBoundHasPassed)

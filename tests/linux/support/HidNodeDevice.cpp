@@ -24,6 +24,8 @@ using platform::hid::emulated::WriteOutcome;
 constexpr fuse_ino_t NODE_INODE = 2;
 // Input reports an open file keeps before the oldest is dropped, as hidraw.
 constexpr std::size_t QUEUE_LIMIT = 64;
+// A report's data, without its ID: what one USB transfer carries.
+constexpr std::size_t REPORT_DATA_BYTES = platform::hid::REPORT_BYTES - 1;
 
 template <typename Value>
 std::vector<std::uint8_t> BytesOf(const Value& value)
@@ -123,7 +125,7 @@ void HidNodeDevice::Read(fuse_req_t request, std::size_t size, const fuse_file_i
     }
 }
 
-void HidNodeDevice::Write(fuse_req_t request, std::span<const std::uint8_t> report)
+void HidNodeDevice::Write(fuse_req_t request, std::span<const std::uint8_t> written)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -132,27 +134,43 @@ void HidNodeDevice::Write(fuse_req_t request, std::span<const std::uint8_t> repo
             return;
         }
     }
-    // Only this session's loop thread writes, so model calls never overlap.
-    const WriteOutcome outcome = m_model->OnOutputReport(report);
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto& reply : outcome.replies) {
-            InputReport data{};
-            std::copy(reply.report.begin() + 1, reply.report.end(), data.begin());
-            QueueLocked(data);
+    if (written.size() < 2) {
+        fuse_reply_err(request, EINVAL);
+        return;
+    }
+    // As hidraw sends a write to a device without numbered reports: report ID
+    // 0 is stripped, any other first byte is data, and the bytes go in
+    // transfers of one report each. Each reaches the model behind ID 0.
+    std::span<const std::uint8_t> sent = written[0] == 0 ? written.subspan(1) : written;
+    while (!sent.empty()) {
+        const std::size_t length = std::min(sent.size(), REPORT_DATA_BYTES);
+        std::vector<std::uint8_t> report{0};
+        report.insert(report.end(), sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(length));
+        sent = sent.subspan(length);
+        // Only this session's loop thread writes, so model calls never overlap.
+        const WriteOutcome outcome = m_model->OnOutputReport(report);
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& reply : outcome.replies) {
+                InputReport data{};
+                std::copy(reply.report.begin() + 1, reply.report.end(), data.begin());
+                QueueLocked(data);
+            }
+        }
+        if (outcome.leaveAfter)
+            Unplug();
+        if (outcome.stalled) {
+            // As the kernel's own bound on a USB write ends it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(platform::hid::WRITE_TIMEOUT_MS));
+            fuse_reply_err(request, ETIMEDOUT);
+            return;
+        }
+        if (!outcome.written) {
+            fuse_reply_err(request, EIO);
+            return;
         }
     }
-    if (outcome.leaveAfter)
-        Unplug();
-    if (outcome.stalled) {
-        // As the kernel's own bound on a USB write ends it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(platform::hid::WRITE_TIMEOUT_MS));
-        fuse_reply_err(request, ETIMEDOUT);
-    } else if (outcome.written) {
-        fuse_reply_write(request, report.size());
-    } else {
-        fuse_reply_err(request, EIO);
-    }
+    fuse_reply_write(request, written.size());
 }
 
 void HidNodeDevice::Poll(fuse_req_t request, const fuse_file_info* file, fuse_pollhandle* pollHandle)

@@ -2,7 +2,10 @@
 // The device behind a FUSE file that behaves like the hidraw node of one HID
 // device without numbered reports, answering each request as hidraw answers
 // the same system call:
-// - one write() is one output report (report ID first) for the model;
+// - a write() goes to the device as hidraw sends it: a first byte 0 (the
+//   report ID) is stripped, any other is data; the bytes go in 64-byte
+//   transfers, each of which reaches the model as one output report behind
+//   report ID 0; a write of less than 2 bytes fails with EINVAL;
 // - each open file that reads gets its own queue of input reports from the
 //   moment it was opened, each report without a report ID (64 data bytes);
 //   read() takes one report, blocks for one or fails with EAGAIN under
@@ -46,7 +49,7 @@ public:
     void GetAttr(fuse_req_t request, fuse_ino_t inode);
     void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* file);
     void Read(fuse_req_t request, std::size_t size, const fuse_file_info* file);
-    void Write(fuse_req_t request, std::span<const std::uint8_t> report);
+    void Write(fuse_req_t request, std::span<const std::uint8_t> written);
     void Poll(fuse_req_t request, const fuse_file_info* file, fuse_pollhandle* pollHandle);
     void Ioctl(fuse_req_t request, unsigned int command, std::size_t outSize);
     void Release(fuse_req_t request, const fuse_file_info* file);
