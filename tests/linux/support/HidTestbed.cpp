@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
 #include <unistd.h>
@@ -112,6 +113,7 @@ TestbedPaths HidTestbed::Add(const TestbedHidDevice& device, const std::string& 
         g_clear_error(&error);
         return {};
     }
+    m_hidrawNumbers["/sys" + paths.hidraw] = device.hidrawNumber;
     return {"/sys" + paths.usb, "/sys" + paths.hidraw};
 }
 
@@ -122,9 +124,43 @@ void HidTestbed::Uevent(const std::string& sysfsPath, const char* action)
 
 void HidTestbed::Remove(const std::string& sysfsPath)
 {
-    // Monitors hear of it while the device is still there to describe.
+    const auto number = m_hidrawNumbers.find(sysfsPath);
+    if (number == m_hidrawNumbers.end())
+        return;
+    const std::string hid = sysfsPath.substr(0, sysfsPath.rfind("/hidraw/"));
+    const std::string interface = hid.substr(0, hid.rfind('/'));
+    const std::string usb = interface.substr(0, interface.rfind('/'));
+    // udev takes a folder without a uevent file for no device: the hidraw
+    // device is then found without its hid parent, as the kernel leaves it.
+    // umockdev describes the removal from the hidraw device's own folder, so
+    // that one goes last.
+    gchar* root = umockdev_testbed_get_root_dir(m_testbed.get());
+    ::unlink((std::string(root) + hid + "/uevent").c_str());
+    g_free(root);
     Uevent(sysfsPath, "remove");
-    umockdev_testbed_remove_device(m_testbed.get(), sysfsPath.c_str());
+    // The whole device goes, deepest first, so that its names are free for
+    // the next one (umockdev will not make a link whose name is taken).
+    for (const std::string& device :
+         {sysfsPath, hid + "/input/input" + std::to_string(number->second), hid, interface, usb})
+        umockdev_testbed_remove_device(m_testbed.get(), device.c_str());
+    // The node's name is free for the next device too, which may be pointed
+    // elsewhere; a node that was never pointed has no handler to detach.
+    const std::string devnode = "/dev/hidraw" + std::to_string(number->second);
+    GError* error = nullptr;
+    if (!umockdev_testbed_detach_ioctl(m_testbed.get(), devnode.c_str(), &error))
+        g_clear_error(&error);
+    m_hidrawNumbers.erase(number);
+}
+
+int HidTestbed::LowestFreeHidrawNumber() const
+{
+    std::set<int> taken;
+    for (const auto& [path, number] : m_hidrawNumbers)
+        taken.insert(number);
+    int number = 0;
+    while (taken.contains(number))
+        ++number;
+    return number;
 }
 
 bool HidTestbed::PointNodeAt(int hidrawNumber, const std::string& target)

@@ -4,6 +4,7 @@
 // library is loaded (run them under umockdev-wrapper).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,14 @@ public:
                      const TestbedHidDescription& description = {});
     // Sends a uevent ("add", "remove", ...) for a device to udev monitors.
     void Uevent(const std::string& sysfsPath, const char* action);
-    // Unplugs a device added with Add, as the kernel announces it.
+    // Unplugs a hidraw device added with Add (its sysfs path), as the kernel
+    // announces it: by the time a monitor gets the removal, the hid device
+    // above it is gone, HID_ID with it.
     void Remove(const std::string& sysfsPath);
+    // The number the kernel gives the next hidraw device: the lowest that no
+    // device on the test bed has, so a gamepad plugged in again gets its
+    // node name back.
+    int LowestFreeHidrawNumber() const;
     // Makes /dev/hidrawN lead to `target`: opens, reads, writes, polls and
     // ioctls reach that file. false when it could not be done.
     // umockdev passes the reads, writes and ioctls of /dev files through a
@@ -66,4 +73,5 @@ private:
     // test bed still detaches it.
     std::unique_ptr<UMockdevIoctlBase, Unref> m_passThrough;
     std::unique_ptr<UMockdevTestbed, Unref> m_testbed;
+    std::map<std::string, int> m_hidrawNumbers; // by the hidraw device's sysfs path
 };

@@ -13,7 +13,7 @@ TestbedGamepadPlug TestbedGamepad::Plug(HidTestbed& testbed, const emulator::Emu
     if (!node.node)
         return {nullptr, node.error};
 
-    const TestbedHidDevice device{"1-" + std::to_string(slot + 1), ids, slot};
+    const TestbedHidDevice device{"1-" + std::to_string(slot + 1), ids, testbed.LowestFreeHidrawNumber()};
     const std::span<const std::uint8_t> descriptor = GamepadReportDescriptor();
     const TestbedHidDescription description{HidNodeDevice::NAME, {descriptor.begin(), descriptor.end()}};
     const TestbedPaths paths = testbed.Add(device, node.node->Path(), description);

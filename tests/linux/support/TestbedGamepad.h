@@ -23,8 +23,10 @@ struct TestbedGamepadPlug {
 
 class TestbedGamepad {
 public:
-    // `slot` (from 0) picks the USB port and the hidraw number: gamepads
-    // plugged at once, or one after another, each take a slot of their own.
+    // `slot` (from 0) picks the USB port: gamepads plugged at once, or one
+    // after another, each take a slot of their own. The node is the lowest
+    // free /dev/hidrawN, as the kernel names it: a gamepad plugged in again
+    // gets its name back.
     // Needs what FuseHidNode::Start needs.
     static TestbedGamepadPlug Plug(HidTestbed& testbed, const emulator::EmulatorSettings& settings, int slot);
     ~TestbedGamepad();

@@ -142,7 +142,7 @@ TEST_F(WebHidRigRun, PlugsAFreshGamepadUnplugsItAndRefusesWhatItCannotDo)
     // The command waits for the test's word, then lists what is plugged.
     const std::string go = scratch.Path() + "/go";
     ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
-    const auto rig = Start(Shell("echo started; read word < " + go + "; ls /sys/class/hidraw; " + DescribeHidraw(1)));
+    const auto rig = Start(Shell("echo started; read word < " + go + "; ls /sys/class/hidraw; " + DescribeHidraw(0)));
     ASSERT_TRUE(rig->WaitForOutput("started", PATIENCE));
 
     EXPECT_EQ(Ask(ControlPath(), "unplug"), "ok");
@@ -156,7 +156,8 @@ TEST_F(WebHidRigRun, PlugsAFreshGamepadUnplugsItAndRefusesWhatItCannotDo)
 
     const ProgramEnd end = rig->Wait(PATIENCE);
     EXPECT_EQ(end.exitStatus, 0) << end.err;
-    EXPECT_EQ(end.out, "started\nhidraw1\nSUBSYSTEM=hid\nHID_ID=0003:00004E51:00000B73\nHID_NAME=Korvan emulated "
+    // Plugged in again, under the name the kernel gives back.
+    EXPECT_EQ(end.out, "started\nhidraw0\nSUBSYSTEM=hid\nHID_ID=0003:00004E51:00000B73\nHID_NAME=Korvan emulated "
                        "gamepad\n" +
                            HexText(GamepadReportDescriptor()) + "\n");
     EXPECT_FALSE(std::filesystem::exists(ControlPath())) << "the control socket is removed";
