@@ -36,6 +36,14 @@ if [ -x "$build/bench/bench_hid_exchange" ]; then
     echo "== one exchange through each HID backend"
     "$build/bench/bench_hid_exchange"
 fi
+if [ -x "$build/bench/bench_kernel_update" ]; then
+    echo "== one exchange and a whole update through the real kernel (QEMU machine), the FUSE node and the emulated bus"
+    if command -v qemu-system-x86_64 >/dev/null && [ -f build/tools/kernel/vmlinux ]; then
+        "$build/bench/bench_kernel_update"
+    else
+        echo "not measured: QEMU or the unpacked kernel is missing (scripts/setup.sh)"
+    fi
+fi
 if [ -x "$build/bench/bench_wine_hid_exchange" ]; then
     echo "== one exchange through the Win32 backend under Wine, beside the hidraw backend on the same node"
     if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v umockdev-wrapper >/dev/null; then
