@@ -11,6 +11,7 @@ set -uo pipefail
 
 readonly CASE_LIMIT=120
 readonly USER_ID=1000 # a user without root's rights, at the seat where a case says so
+readonly HEADER_BYTES=28 # an image's header, which the gamepad does not keep in its flash
 
 fail() {
     echo "FAILED: $*"
@@ -66,8 +67,8 @@ expect_flash_is_image() {
     local flash=$work/flash$1
     gadget flash "$1" "$flash"
     wait_until 20 test -f "$flash" || fail "gamepad $1 handed no flash back"
-    local firmware=$(($(stat -c %s "$2") - 28))
-    tail -c +29 "$2" | cmp -n "$firmware" - "$flash" || fail "gamepad $1's flash is not $2's firmware"
+    local firmware=$(($(stat -c %s "$2") - HEADER_BYTES))
+    tail -c +$((HEADER_BYTES + 1)) "$2" | cmp -n "$firmware" - "$flash" || fail "gamepad $1's flash is not $2's firmware"
 }
 
 expect_status() {

@@ -13,6 +13,7 @@
 // It writes "ready" to standard output once the start's gamepads are bound,
 // and each refused command to standard error.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -121,8 +122,11 @@ void Serve(Rig& rig, int control, int signals)
     std::string pending;
     for (;;) {
         pollfd fds[2] = {{control, POLLIN, 0}, {signals, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0)
-            continue; // EINTR
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
         if ((fds[1].revents & POLLIN) != 0)
             return;
         char bytes[256];

@@ -1,7 +1,6 @@
 #include "UsbGadget.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <span>
 #include <stdexcept>
