@@ -184,12 +184,29 @@ case_AUserWithoutTheUdevRuleIsRefusedThePermission() {
     expect_text "cannot be opened: permission denied" "$work/err"
 }
 
+# logind's record of the seat's active session, which udev's uaccess builtin
+# reads to grant a node to that session's user.
+user_at_the_seat() {
+    mkdir -p /run/systemd/seats
+    printf 'ACTIVE=c1\nACTIVE_UID=%s\n' "$USER_ID" >/run/systemd/seats/seat0
+}
+
+case_UdevdWithoutThePackagesRuleLeavesTheUserAtTheSeatRefused() {
+    shipped_image "$work/image.dat" 16K
+    user_at_the_seat
+    udevd_start
+    gadget_start
+    node_there /dev/hidraw0
+    udev_settled
+    chmod 0755 "$work"
+    as_user "$KORVAN_FLASH" update "$work/image.dat" >"$work/out" 2>"$work/err"
+    expect_status 6 $? "update as the user at the seat"
+}
+
 case_ThePackagesUdevRuleLetsTheUserAtTheSeatUpdate() {
     shipped_image "$work/image.dat" 16K
-    # logind's record of the seat's active session, which udev's uaccess
-    # builtin reads to grant the node to that session's user.
-    mkdir -p /run/systemd/seats /run/udev/rules.d
-    printf 'ACTIVE=c1\nACTIVE_UID=%s\n' "$USER_ID" >/run/systemd/seats/seat0
+    user_at_the_seat
+    mkdir -p /run/udev/rules.d
     cp "$KORVAN_UDEV_RULE" /run/udev/rules.d/
     udevd_start
     gadget_start
