@@ -67,9 +67,14 @@ struct MillisecondsKey {
 };
 constexpr std::array MILLISECONDS_KEYS{
     MillisecondsKey{"frame-ms", &EmulatorSettings::frameMs, DEVICE_MILLISECONDS, "USB frame time, each way"},
-    MillisecondsKey{"erase-ms", &EmulatorSettings::eraseMs, DEVICE_MILLISECONDS, "device time per erase"},
-    MillisecondsKey{"write-ms", &EmulatorSettings::writeMs, DEVICE_MILLISECONDS, "device time per write chunk"},
-    MillisecondsKey{"late-ms", &EmulatorSettings::lateMs, DEVICE_MILLISECONDS, "extra delay of a late answer"},
+    MillisecondsKey{"info-ms", &EmulatorSettings::infoMs, DEVICE_MILLISECONDS, "time to answer info"},
+    MillisecondsKey{"layout-ms", &EmulatorSettings::layoutMs, DEVICE_MILLISECONDS, "time to answer layout"},
+    MillisecondsKey{"erase-ms", &EmulatorSettings::eraseMs, DEVICE_MILLISECONDS, "time to erase a block"},
+    MillisecondsKey{"write-ms", &EmulatorSettings::writeMs, DEVICE_MILLISECONDS, "time to write a chunk"},
+    MillisecondsKey{"crc-ms", &EmulatorSettings::crcMs, DEVICE_MILLISECONDS, "time to checksum a region"},
+    MillisecondsKey{"save-head-ms", &EmulatorSettings::saveHeadMs, DEVICE_MILLISECONDS, "time to save the head"},
+    MillisecondsKey{"end-ms", &EmulatorSettings::endMs, DEVICE_MILLISECONDS, "time to answer end"},
+    MillisecondsKey{"late-ms", &EmulatorSettings::lateMs, DEVICE_MILLISECONDS, "extra time a late command takes"},
     MillisecondsKey{"plug-after-ms", &EmulatorSettings::plugAfterMs, PLUG_MILLISECONDS,
                     "connect the gamepad this late"},
 };
@@ -83,7 +88,7 @@ constexpr std::array FAULT_KEYS{
     FaultKey{"drop", FaultKind::Drop, "lose the Nth frame of CMD: nothing done, no answer"},
     FaultKey{"mute", FaultKind::Mute, "from the Nth frame of CMD on, do and answer nothing"},
     FaultKey{"garbage", FaultKind::Garbage, "carry out the Nth frame of CMD, answer garbage"},
-    FaultKey{"late", FaultKind::Late, "carry out the Nth frame of CMD, answer late-ms late"},
+    FaultKey{"late", FaultKind::Late, "the Nth frame of CMD takes late-ms longer"},
     FaultKey{"unplug", FaultKind::Unplug, "unplug during the Nth frame of CMD"},
     FaultKey{"refuse", FaultKind::Refuse, "send a report of reply type 1 for the Nth frame of CMD, then answer"},
     FaultKey{"refuse-only", FaultKind::RefuseOnly, "send only a report of reply type 1 for the Nth frame of CMD"},

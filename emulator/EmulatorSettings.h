@@ -18,7 +18,7 @@ enum class FaultKind {
     Drop,       // the frame is lost: nothing done, no answer
     Mute,       // from this frame on the device does nothing and answers nothing
     Garbage,    // carried out, but the answer is not recognizable as one
-    Late,       // carried out, answered lateMs later than usual
+    Late,       // carried out, taking lateMs longer: later answers wait behind it
     Unplug,     // the device leaves during the write: nothing done, no answer
     Refuse,     // first a report of a non-zero reply type, then carried out and answered
     RefuseOnly, // nothing done; only a report of a non-zero reply type, no answer
@@ -44,10 +44,21 @@ struct EmulatorSettings {
     std::uint32_t startOffset = 0;
     std::uint32_t blockSize = 4096;
     std::uint32_t flashSize = 1u << 20;
-    double frameMs = 0;        // USB frame time, each way
-    double eraseMs = 0;        // device time per erase
-    double writeMs = 0;        // device time per write chunk
-    double lateMs = 300;       // how late a "late" answer comes (beyond the host's 200 ms read time-out)
+    double frameMs = 0; // USB frame time, each way
+    // How long the gamepad works on each command. It works one command at a
+    // time: a command waits until the one before it is done, and its answer
+    // follows every earlier answer. The defaults are a small microcontroller's
+    // own flash: a 4 KiB block erased in about 20 ms, a 46-byte chunk
+    // programmed in about 0.25 ms, the 8 KiB head committed (erased and
+    // programmed) in about 300 ms, a region's CRC-16 in about 1 ms.
+    double infoMs = 0.05;
+    double layoutMs = 0.05;
+    double eraseMs = 20;
+    double writeMs = 0.25;
+    double crcMs = 1;
+    double saveHeadMs = 300;
+    double endMs = 0.05;
+    double lateMs = 300;       // how much longer a "late" command takes (beyond the host's 200 ms read time-out)
     double plugAfterMs = 0;    // how long after start (or after plugWhenPath exists) the gamepad is connected
     std::string plugWhenPath;  // when set, the gamepad waits for a file of this name before plugAfterMs counts
     bool accessDenied = false; // the system does not let the updater open the gamepad

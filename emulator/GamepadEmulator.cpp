@@ -80,7 +80,6 @@ ReportBuffer GarbageReport()
 
 struct GamepadEmulator::Answer {
     update::ReplyFrame reply;
-    Duration deviceTime{};
     bool leaves = false;
     // False for a frame the gamepad cannot carry out (beyond its flash, a
     // wrong checksum, an unknown command): it does nothing and says nothing.
@@ -94,17 +93,39 @@ struct GamepadEmulator::Answer {
     }
 };
 
-GamepadEmulator::GamepadEmulator(EmulatorSettings settings)
-    : m_settings(std::move(settings)), m_frameTime(FromMilliseconds(m_settings.frameMs)),
-      m_eraseTime(FromMilliseconds(m_settings.eraseMs)), m_writeTime(FromMilliseconds(m_settings.writeMs)),
+GamepadEmulator::GamepadEmulator(EmulatorSettings settings, std::function<Clock::time_point()> now)
+    : m_settings(std::move(settings)), m_now(std::move(now)), m_frameTime(FromMilliseconds(m_settings.frameMs)),
       m_lateTime(FromMilliseconds(m_settings.lateMs)), m_flash(m_settings.flashSize, m_settings.bitflips)
 {
     m_head.fill(0xFF); // as erased flash
 }
 
+GamepadEmulator::Duration GamepadEmulator::ServiceTime(std::uint16_t command) const
+{
+    switch (command) {
+    case update::CMD_DEVICE_INFO:
+        return FromMilliseconds(m_settings.infoMs);
+    case update::CMD_FLASH_LAYOUT:
+        return FromMilliseconds(m_settings.layoutMs);
+    case update::CMD_ERASE_BLOCK:
+        return FromMilliseconds(m_settings.eraseMs);
+    case update::CMD_WRITE_DATA:
+        return FromMilliseconds(m_settings.writeMs);
+    case update::CMD_REGION_CRC:
+        return FromMilliseconds(m_settings.crcMs);
+    case update::CMD_SAVE_HEAD:
+        return FromMilliseconds(m_settings.saveHeadMs);
+    case update::CMD_END_UPDATE:
+        return FromMilliseconds(m_settings.endMs);
+    default:
+        return Duration::zero();
+    }
+}
+
 WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> report)
 {
     std::lock_guard lock(m_mutex);
+    const Clock::time_point now = m_now();
     WriteOutcome outcome;
     if (m_left) {
         outcome.written = false;
@@ -138,18 +159,21 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
     if (m_muted || faultIs(FaultKind::Drop))
         return outcome;
 
+    // The command starts once its report has crossed the wire and the
+    // command before it is done; a report it sends crosses the wire back.
+    const Clock::time_point starts = std::max(now + m_frameTime, m_busyUntil);
+    const auto sentAt = [&](Clock::time_point done) { return Duration(done - now) + m_frameTime; };
     if (faultIs(FaultKind::Refuse) || faultIs(FaultKind::RefuseOnly))
-        outcome.replies.push_back({ReportOf(Reply(REPLY_OTHER_TYPE, frame->command)), m_frameTime + m_frameTime});
+        outcome.replies.push_back({ReportOf(Reply(REPLY_OTHER_TYPE, frame->command)), sentAt(starts)});
     if (faultIs(FaultKind::RefuseOnly))
         return outcome;
     const Answer answer = CarryOut(*frame);
     if (!answer.acknowledged)
         return outcome;
-    TimedReport reply{ReportOf(answer.reply), m_frameTime + answer.deviceTime + m_frameTime};
+    m_busyUntil = starts + ServiceTime(frame->command) + (faultIs(FaultKind::Late) ? m_lateTime : Duration::zero());
+    TimedReport reply{ReportOf(answer.reply), sentAt(m_busyUntil)};
     if (faultIs(FaultKind::Garbage))
         reply.report = GarbageReport();
-    if (faultIs(FaultKind::Late))
-        reply.delay += m_lateTime;
     if (answer.leaves) {
         m_left = true;
         outcome.leaveAfter = reply.delay; // the answer still gets out first
@@ -194,7 +218,7 @@ GamepadEmulator::Answer GamepadEmulator::EraseBlock(const update::CommandFrame& 
         return Answer::None();
     // Erasing the head's area erases the flash itself, not the head buffer.
     m_flash.Erase(frame.address, frame.size);
-    return {Reply(REPLY_ANSWER, update::CMD_ERASE_BLOCK), m_eraseTime};
+    return {Reply(REPLY_ANSWER, update::CMD_ERASE_BLOCK)};
 }
 
 GamepadEmulator::Answer GamepadEmulator::WriteData(const update::CommandFrame& frame)
@@ -207,7 +231,7 @@ GamepadEmulator::Answer GamepadEmulator::WriteData(const update::CommandFrame& f
         frame.address < HEAD_BYTES ? std::min<std::uint32_t>(frame.payload_len, HEAD_BYTES - frame.address) : 0;
     std::copy_n(data.begin(), headPart, m_head.begin() + frame.address);
     m_flash.Program(frame.address + headPart, data.subspan(headPart));
-    return {Reply(REPLY_ANSWER, update::CMD_WRITE_DATA), m_writeTime};
+    return {Reply(REPLY_ANSWER, update::CMD_WRITE_DATA)};
 }
 
 GamepadEmulator::Answer GamepadEmulator::SaveHead()

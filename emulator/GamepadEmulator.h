@@ -1,11 +1,16 @@
 #pragma once
 // The gamepad's bootloader as the host sees it over HID: it carries out the
 // update commands on an emulated NOR flash and answers them, with the USB and
-// device timing of the settings and the faults they stage.
+// device timing of the settings and the faults they stage. Like the
+// microcontroller it stands for, it works on one command at a time: a command
+// starts once the one before it is done, so every answer comes in the order
+// of the commands, and a slow command delays every answer behind it.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -33,7 +38,9 @@ struct FrameRecord {
 
 class GamepadEmulator final : public platform::hid::emulated::DeviceModel {
 public:
-    explicit GamepadEmulator(EmulatorSettings settings);
+    using Clock = std::chrono::steady_clock;
+    // `now` tells the moment a report is written; tests pass a clock of their own.
+    explicit GamepadEmulator(EmulatorSettings settings, std::function<Clock::time_point()> now = Clock::now);
 
     platform::hid::emulated::WriteOutcome OnOutputReport(std::span<const std::uint8_t> report) override;
 
@@ -64,10 +71,12 @@ private:
     const CommandFault* FaultAt(std::uint16_t command, std::uint32_t frameNumber) const;
     void Log(const update::CommandFrame& frame);
 
+    // How long the gamepad works on a command it carries out.
+    Duration ServiceTime(std::uint16_t command) const;
+
     const EmulatorSettings m_settings;
+    const std::function<Clock::time_point()> m_now;
     const Duration m_frameTime;
-    const Duration m_eraseTime;
-    const Duration m_writeTime;
     const Duration m_lateTime;
 
     mutable std::mutex m_mutex;
@@ -75,6 +84,7 @@ private:
     std::array<std::uint8_t, HEAD_BYTES> m_head;
     std::map<std::uint16_t, std::uint32_t> m_framesReceived;
     std::vector<FrameRecord> m_frameLog;
+    Clock::time_point m_busyUntil{}; // when the command in hand is done
     bool m_muted = false;
     bool m_stalled = false; // takes no more reports
     bool m_left = false;

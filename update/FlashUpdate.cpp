@@ -168,9 +168,9 @@ UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& 
         return Ended(UpdateOutcome::Failed, UpdateProblem::HeadNotErased, UpdateStep::SaveHead);
     if (ShouldStop())
         return Ended(UpdateOutcome::Failed, UpdateProblem::Interrupted, UpdateStep::SaveHead);
-    // An unanswered save-head may still have been carried out: the head's
-    // checksums decide, and nothing unverified counts as success.
-    if (!m_protocol.FlashExchange(CMD_SAVE_HEAD, nullptr, 0, 0, 0, nullptr, 0, 0))
+    // A save-head never answered may still have been carried out: the
+    // head's checksums decide, and nothing unverified counts as success.
+    if (!m_protocol.SaveHead())
         Remember(FaultOfLastExchange(UpdateStep::SaveHead, 0));
     if (UpdateReport report =
             VerifyRegions(image, geometry, 0, headRegions, HEAD_REGION_WAIT_MS, UpdateStep::VerifyHead);

@@ -121,15 +121,33 @@ void UpdateProtocol::CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLengt
         std::memcpy(out, &m_channel.InReport()[reply_field::PAYLOAD], count);
 }
 
+bool UpdateProtocol::ReceiveSlowReplyTo(std::uint16_t command)
+{
+    // Every report that is not the answer is skipped; only a failed channel,
+    // which never brings one, ends the wait before its bound.
+    const auto deadline = std::chrono::steady_clock::now() + m_slowAnswerTimeout;
+    while (!ReceiveReplyTo(command)) {
+        if (m_lastFault == ExchangeFault::Lost || std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+    return true;
+}
+
+bool UpdateProtocol::SendAndReadOnce(std::uint8_t command, const std::uint8_t* data, std::uint32_t length,
+                                     std::uint32_t address, std::uint32_t size, std::uint32_t waitMs)
+{
+    DiscardUnreadReports();
+    SendFrame(data, length, address, size, command, 0);
+    m_sleep(std::chrono::milliseconds(waitMs));
+    return ReceiveReplyTo(command);
+}
+
 bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length,
                                    std::uint32_t address, std::uint32_t size, std::uint8_t* out,
                                    std::uint32_t outLength, std::uint32_t waitMs)
 {
     BeginOperation(command, data, length, address, size);
-    DiscardUnreadReports();
-    SendFrame(data, length, address, size, command, 0);
-    m_sleep(std::chrono::milliseconds(waitMs));
-    if (!ReceiveReplyTo(command))
+    if (!SendAndReadOnce(command, data, length, address, size, waitMs))
         return EndOperation(false);
     CopyAnswerPayload(out, outLength);
     return EndOperation(true);
@@ -142,14 +160,16 @@ bool UpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
         m_lastFault = ExchangeFault::Lost;
         return EndOperation(false);
     }
-    // Every report that is not the acknowledgement is skipped; only a failed
-    // channel, which never brings one, ends the wait before its bound.
-    const auto deadline = std::chrono::steady_clock::now() + m_eraseAckTimeout;
-    while (!ReceiveReplyTo(CMD_ERASE_BLOCK)) {
-        if (m_lastFault == ExchangeFault::Lost || std::chrono::steady_clock::now() >= deadline)
-            return EndOperation(false);
-    }
-    return EndOperation(true);
+    return EndOperation(ReceiveSlowReplyTo(CMD_ERASE_BLOCK));
+}
+
+bool UpdateProtocol::SaveHead()
+{
+    BeginOperation(CMD_SAVE_HEAD, nullptr, 0, 0, 0);
+    if (SendAndReadOnce(CMD_SAVE_HEAD, nullptr, 0, 0, 0, 0))
+        return EndOperation(true);
+    // The one read came too soon for a gamepad still committing the head.
+    return EndOperation(m_lastFault != ExchangeFault::Lost && ReceiveSlowReplyTo(CMD_SAVE_HEAD));
 }
 
 bool UpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address, std::uint32_t length,

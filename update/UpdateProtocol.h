@@ -21,10 +21,12 @@ static_assert(std::is_same_v<FrameBytes, ReportData>, "answers are read whole in
 inline constexpr int WRITE_CHUNK_READS = 20;
 // The pause before CMD_END_UPDATE goes out.
 inline constexpr std::chrono::milliseconds END_UPDATE_PAUSE{2000};
-// How long EraseBlock waits for its acknowledgement. Erasing one NOR block
+// How long the answer to a command that keeps the gamepad's flash busy is
+// waited for: an erased block's, and a saved head's. Erasing one NOR block
 // takes tens to a few hundred milliseconds, a large block up to about two
-// seconds; a gamepad silent for five seconds has stopped answering.
-inline constexpr std::chrono::milliseconds ERASE_ACK_TIMEOUT{5000};
+// seconds; committing the 8 KiB head is an erase and a program of the same
+// order. A gamepad silent for five seconds has stopped answering.
+inline constexpr std::chrono::milliseconds SLOW_ANSWER_TIMEOUT{5000};
 
 class UpdateProtocol {
 public:
@@ -55,9 +57,15 @@ public:
     bool FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                        std::uint32_t size, std::uint8_t* out, std::uint32_t outLength, std::uint32_t waitMs);
     // Sends CMD_ERASE_BLOCK once and waits for its acknowledgement, skipping
-    // every other report, for at most the erase acknowledgement time-out.
-    // Ends at once when the frame cannot be written or the channel fails.
+    // every other report, for at most the slow-answer time-out. Ends at once
+    // when the frame cannot be written or the channel fails.
     bool EraseBlock(std::uint32_t address, std::uint32_t size);
+    // Sends CMD_SAVE_HEAD and reads once, as FlashExchange does with no pause
+    // and nothing copied out. The gamepad answers in order and may still be
+    // committing the head then: when that read is not the answer, keeps
+    // reading past other reports until it comes, the channel fails or the
+    // slow-answer time-out passes. The frame is sent once only.
+    bool SaveHead();
     // Sends CMD_WRITE_DATA once; true at the first answer within
     // WRITE_CHUNK_READS reads, every other report skipped. A failed channel
     // ends it at once.
@@ -67,7 +75,7 @@ public:
     // Asks for the 2-byte model code whatever outLength is; reads once.
     bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
 
-    void SetEraseAckTimeout(std::chrono::milliseconds timeout) { m_eraseAckTimeout = timeout; }
+    void SetSlowAnswerTimeout(std::chrono::milliseconds timeout) { m_slowAnswerTimeout = timeout; }
     // Told of every command operation as it ends; null for none.
     void SetExchangeWatcher(ExchangeWatcher* watcher) { m_watcher = watcher; }
 
@@ -93,16 +101,24 @@ private:
     // hours ago on a channel the presence probe opened) is no answer to it.
     // Operations that read until their answer skip such reports anyway.
     void DiscardUnreadReports();
+    // Drops unread reports, sends `command` (no checksum), pauses waitMs and
+    // reads once: FlashExchange up to the answer's payload.
+    bool SendAndReadOnce(std::uint8_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
+                         std::uint32_t size, std::uint32_t waitMs);
     // One read; true when it brought the answer to `command`. Otherwise
     // notes what the read brought instead.
     bool ReceiveReplyTo(std::uint16_t command);
+    // Reads, skipping every report that is not the answer to `command`,
+    // until it comes (true), the channel fails or the slow-answer time-out
+    // from now passes.
+    bool ReceiveSlowReplyTo(std::uint16_t command);
     // A read that did not bring the answer to `command`: what it was.
     ExchangeFault FaultOfRead(ReportRead result, std::uint16_t command) const;
     void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
 
     GamepadChannel& m_channel;
     SleepFunction m_sleep;
-    std::chrono::milliseconds m_eraseAckTimeout = ERASE_ACK_TIMEOUT;
+    std::chrono::milliseconds m_slowAnswerTimeout = SLOW_ANSWER_TIMEOUT;
     ExchangeFault m_lastFault = ExchangeFault::None;
     std::uint16_t m_lastReplyType = 0;
     ExchangeWatcher* m_watcher = nullptr;

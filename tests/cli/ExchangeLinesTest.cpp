@@ -85,7 +85,8 @@ TEST(ExchangeLines, TellEveryExchangeOfAnUpdateAtTwiceVerboseAndNoneAtOnce)
             {"erase block at 0x", update::CMD_ERASE_BLOCK},
             {"write chunk at 0x", update::CMD_WRITE_DATA},
             {"region checksum at 0x", update::CMD_REGION_CRC},
-            {"save head: answered, 1 read", update::CMD_SAVE_HEAD},
+            // The gamepad takes longer to save the head than one read waits.
+            {"save head: answered, ", update::CMD_SAVE_HEAD},
             {"end update: answered, 1 read", update::CMD_END_UPDATE},
         };
         for (const auto& [start, command] : commands)
@@ -102,7 +103,7 @@ TEST(ExchangeLines, TellTheExchangeThatFailedAndWhy)
     TempFile image(ShippedImage(16 * 1024));
     const std::pair<const char*, const char*> cases[] = {
         {"mute=write@3", "write chunk at 0x0000005C, 46 bytes: no answer, 20 reads, "},
-        {"refuse-only=save-head@1", "save head: echoed with reply type 0x0001, 1 read, "},
+        {"refuse-only=save-head@1", "save head: echoed with reply type 0x0001, "},
         {"unplug=crc@1", ": the gamepad is gone, 1 read, "},
     };
     for (const auto& [fault, said] : cases) {

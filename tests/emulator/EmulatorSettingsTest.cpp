@@ -47,6 +47,13 @@ TEST(EmulatorSettings, ParsesEveryForm)
              s.writeMs = 0.25;
              s.lateMs = 1000;
          })},
+        {"info-ms=1,layout-ms=2,crc-ms=3,save-head-ms=400,end-ms=0", DefaultsWith([](EmulatorSettings& s) {
+             s.infoMs = 1;
+             s.layoutMs = 2;
+             s.crcMs = 3;
+             s.saveHeadMs = 400;
+             s.endMs = 0;
+         })},
         {"drop=write@3,drop=write@0x10,mute=crc@1,garbage=info@2,late=end@1,unplug=save-head@7,drop=layout@1,"
          "late=erase@4",
          DefaultsWith([](EmulatorSettings& s) {
@@ -93,9 +100,9 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
 {
     const BadCase cases[] = {
         {"blok=4096",
-         "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, erase-ms, write-ms, "
-         "late-ms, plug-after-ms, plug-when, drop, mute, garbage, late, unplug, refuse, refuse-only, stall, "
-         "bitflip, access)"},
+         "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, info-ms, layout-ms, "
+         "erase-ms, write-ms, crc-ms, save-head-ms, end-ms, late-ms, plug-after-ms, plug-when, drop, mute, garbage, "
+         "late, unplug, refuse, refuse-only, stall, bitflip, access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},

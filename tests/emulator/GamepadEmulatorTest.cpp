@@ -26,6 +26,19 @@ EmulatorSettings SettingsFrom(std::string_view text)
     return parsed.settings.value_or(EmulatorSettings{});
 }
 
+// A clock that stands still until the test moves it, so that what the
+// gamepad still has in hand is the test's choice.
+struct StillClock {
+    GamepadEmulator::Clock::time_point now{};
+
+    std::function<GamepadEmulator::Clock::time_point()> Reader()
+    {
+        return [this] { return now; };
+    }
+    // Long enough for the gamepad to have finished whatever it had in hand.
+    void LetTheGamepadRest() { now += 1h; }
+};
+
 WriteOutcome Send(GamepadEmulator& gamepad, const update::CommandFrame& frame)
 {
     return gamepad.OnOutputReport(ReportOf(frame));
@@ -285,14 +298,16 @@ TEST(GamepadEmulator, StagesEachFaultAtItsFrame)
     const FaultCase cases[] = {
         {"drop=erase@2", true, 0, false, {}, false, std::nullopt, true},
         {"mute=erase@2", true, 0, false, {}, false, std::nullopt, false},
-        {"garbage=erase@2", true, 1, false, 0ms, true, std::nullopt, true},
-        {"late=erase@2,late-ms=250", true, 1, true, 250ms, true, std::nullopt, true},
+        {"garbage=erase@2", true, 1, false, 20ms, true, std::nullopt, true},
+        {"late=erase@2,late-ms=250", true, 1, true, 270ms, true, std::nullopt, true},
         {"unplug=erase@2", false, 0, false, {}, false, Duration::zero(), false},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.settings);
-        GamepadEmulator gamepad(SettingsFrom(c.settings));
+        StillClock clock;
+        GamepadEmulator gamepad(SettingsFrom(c.settings), clock.Reader());
         Answer(gamepad, EraseRequest(0x3000, 0x1000)); // the first erase goes through
+        clock.LetTheGamepadRest();
 
         const std::vector<std::uint8_t> before = gamepad.ReadFlash(0x2000, 0x1000);
         const WriteOutcome outcome = Send(gamepad, EraseRequest(0x2000, 0x1000));
@@ -405,22 +420,61 @@ struct TimingCase {
 TEST(GamepadEmulator, ReportsTheTimingOfTheSettings)
 {
     const TimingCase cases[] = {
-        {"info", Request(update::CMD_DEVICE_INFO), 2ms},
+        {"info", Request(update::CMD_DEVICE_INFO), 2050us},
         {"erase", EraseRequest(0x4000, 0x1000), 22ms},
         {"write", WriteRequest(0x4000, Counting(46)), 2500us},
         {"a write met only by reply type 1 takes no device time", WriteRequest(0x4000, Counting(46)), 2ms},
-        {"crc", RegionCrcRequest(0x4000, 0x1000), 2ms},
-        {"late info", Request(update::CMD_DEVICE_INFO), 302ms},
+        {"crc", RegionCrcRequest(0x4000, 0x1000), 3ms},
+        {"save-head", Request(update::CMD_SAVE_HEAD), 402ms},
+        {"late info", Request(update::CMD_DEVICE_INFO), 302050us},
     };
+    StillClock clock;
     GamepadEmulator gamepad(
-        SettingsFrom("frame-ms=1,erase-ms=20,write-ms=0.5,late-ms=300,late=info@2,refuse-only=write@2"));
+        SettingsFrom(
+            "frame-ms=1,erase-ms=20,write-ms=0.5,save-head-ms=400,late-ms=300,late=info@2,refuse-only=write@2"),
+        clock.Reader());
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.name);
+        clock.LetTheGamepadRest();
         const WriteOutcome outcome = Send(gamepad, c.request);
         EXPECT_EQ(outcome.writeTime, 1ms);
         ASSERT_EQ(outcome.replies.size(), 1u);
         EXPECT_EQ(outcome.replies.front().delay, c.answerDelay);
     }
+}
+
+TEST(GamepadEmulator, WorksOneCommandAtATimeSoEveryAnswerComesInOrderBehindASlowOne)
+{
+    // Sent at one moment: each command waits for the one before it.
+    StillClock clock;
+    GamepadEmulator gamepad(SettingsFrom("frame-ms=1,save-head-ms=400,crc-ms=2,late=crc@2,late-ms=300,garbage=info@1,"
+                                         "refuse=layout@1"),
+                            clock.Reader());
+    const struct {
+        const char* name;
+        update::CommandFrame request;
+        std::vector<Duration> delays; // of the reports it sends, in order
+    } cases[] = {
+        {"a slow save-head", Request(update::CMD_SAVE_HEAD), {402ms}},
+        {"a region check behind it", RegionCrcRequest(0, 0x1000), {404ms}},
+        {"a late region check", RegionCrcRequest(0x1000, 0x1000), {706ms}},
+        {"garbage for the info behind it", Request(update::CMD_DEVICE_INFO), {706050us}},
+        {"a reply type 1 when the layout starts, then its answer",
+         Request(update::CMD_FLASH_LAYOUT),
+         {706050us, 706100us}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WriteOutcome outcome = Send(gamepad, c.request);
+        std::vector<Duration> delays;
+        for (const auto& reply : outcome.replies)
+            delays.push_back(reply.delay);
+        EXPECT_EQ(delays, c.delays);
+    }
+    clock.LetTheGamepadRest();
+    const WriteOutcome rested = Send(gamepad, Request(update::CMD_DEVICE_INFO));
+    ASSERT_EQ(rested.replies.size(), 1u);
+    EXPECT_EQ(rested.replies.front().delay, 2050us) << "a gamepad at rest takes a command at once";
 }
 
 TEST(GamepadEmulator, StoresOnlyProgrammedFlashBesidesTheHead)

@@ -1,6 +1,9 @@
 #pragma once
 // An emulated gamepad on an emulated bus, found and opened by the channel,
-// with the protocol on top. Pauses are recorded, not slept.
+// with the protocol on top. Pauses are recorded, not slept. The channel reads
+// for a fraction of the updater's own time-out, to keep fault cases quick;
+// the gamepad's working times and the slow-answer bound are scaled alike, so
+// that a busy gamepad is as busy, measured in reads, as it is for the updater.
 
 #include <memory>
 #include <string_view>
@@ -20,11 +23,25 @@ struct SimulatedGamepad {
 
     explicit SimulatedGamepad(const emulator::EmulatorSettings& settings, std::uint32_t readTimeoutMs = 20)
     {
-        gamepad = emulator::PlugGamepad(backend, settings);
+        const double scale = static_cast<double>(readTimeoutMs) / update::OPEN_READ_TIMEOUT_MS;
+        gamepad = emulator::PlugGamepad(backend, Scaled(settings, scale));
         EXPECT_TRUE(hid.Find().Ok());
         EXPECT_TRUE(hid.Open().Ok());
         hid.SetReadTimeout(readTimeoutMs);
-        protocol.SetEraseAckTimeout(std::chrono::milliseconds(4 * readTimeoutMs));
+        protocol.SetSlowAnswerTimeout(
+            std::chrono::round<std::chrono::milliseconds>(update::SLOW_ANSWER_TIMEOUT * scale));
+    }
+
+    // The gamepad's working times, `scale` times as long.
+    static emulator::EmulatorSettings Scaled(emulator::EmulatorSettings settings, double scale)
+    {
+        for (double emulator::EmulatorSettings::*time :
+             {&emulator::EmulatorSettings::infoMs, &emulator::EmulatorSettings::layoutMs,
+              &emulator::EmulatorSettings::eraseMs, &emulator::EmulatorSettings::writeMs,
+              &emulator::EmulatorSettings::crcMs, &emulator::EmulatorSettings::saveHeadMs,
+              &emulator::EmulatorSettings::endMs, &emulator::EmulatorSettings::lateMs})
+            settings.*time *= scale;
+        return settings;
     }
 
     static emulator::EmulatorSettings Parsed(std::string_view settingsText)

@@ -64,13 +64,16 @@ std::set<std::uint32_t> FramesToFault(const emulator::GamepadEmulator& clean, st
     return {1, (count + 1) / 2, count};
 }
 
-// Every fault kind on the first, a middle and the last frame of every command:
-// a reported success means the flash holds the image, and a failure names the
-// fault where it happened, whatever came after it.
+// Every fault kind on the first, a middle and the last frame of every command,
+// on a gamepad that works one command at a time, for as long as a small
+// microcontroller's flash takes (the emulator's defaults, among them a
+// save-head longer than one read waits): a reported success means the flash
+// holds the image, and a failure names the fault where it happened, whatever
+// came after it.
 TEST(FaultTable, EveryFaultOnEveryCommandEndsTruthfully)
 {
     emulator::EmulatorSettings settings;
-    settings.lateMs = 50; // later than a read waits, sooner than an erase or a chunk gives up
+    settings.lateMs = 500; // later than a read waits, sooner than an erase or a chunk gives up
     const std::vector<std::uint8_t> file = Image(IMAGE_BYTES);
     SimulatedGamepad clean(settings);
     ASSERT_EQ(RunUpdate(clean, file).report.outcome, UpdateOutcome::Succeeded);

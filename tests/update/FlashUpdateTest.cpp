@@ -382,7 +382,7 @@ TEST(FlashUpdate, AnAnswerToTheProbeThatCameTooLateIsNotTakenForTheUpdatesFirstA
 {
     // The probe gives up on its first question before the answer comes; the
     // answer then waits in the queue until the update starts.
-    SimulatedGamepad pad("late=info@1,late-ms=40");
+    SimulatedGamepad pad("late=info@1,late-ms=400");
     const ModelAnswers probe = QueryModelCode(pad.protocol, MODEL_QUERIES, ModelQueries::UntilAnswered);
     ASSERT_TRUE(probe.accepted);
     ASSERT_EQ(pad.gamepad->FramesReceived(CMD_DEVICE_INFO), 2u) << "the first answer was late";
@@ -400,6 +400,61 @@ TEST(FlashUpdate, AnUnansweredSaveHeadThatWasCarriedOutStillSucceeds)
     EXPECT_EQ(run.report.outcome, UpdateOutcome::Succeeded);
     EXPECT_EQ(RegionsQueried(*pad.gamepad), (std::vector<std::uint32_t>{2, 0, 1}));
     ExpectFlashHoldsImage(*pad.gamepad, run.file);
+}
+
+TEST(FlashUpdate, AGamepadSlowToSaveTheHeadIsWaitedForAndTheHeadCheckedWithTheFramesOfAnyUpdate)
+{
+    // Times as the gamepad's; the fixture runs them at its own scale, where
+    // the slow-answer bound is 5 s and one read waits 200 ms.
+    struct Case {
+        const char* name;
+        const char* settings;
+        UpdateOutcome outcome;
+        UpdateEvent firstFault;
+        std::vector<std::uint32_t> headRegionsQueried{0, 1};
+    };
+    const Case cases[] = {
+        {"at once", "save-head-ms=0", UpdateOutcome::Succeeded, {}},
+        {"within the one read", "save-head-ms=150", UpdateOutcome::Succeeded, {}},
+        {"after the one read", "save-head-ms=250", UpdateOutcome::Succeeded, {}},
+        {"well after it", "save-head-ms=1200", UpdateOutcome::Succeeded, {}},
+        {"after it, with slow region checks behind it", "crc-ms=150,save-head-ms=400", UpdateOutcome::Succeeded, {}},
+        {"never, though it saved the head", "garbage=save-head@1", UpdateOutcome::Succeeded, {}},
+        {"after the bound: the first head region's answer is not there when read",
+         "save-head-ms=6000",
+         UpdateOutcome::Failed,
+         {UpdateProblem::NoAnswer, UpdateStep::SaveHead, 0},
+         {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad(c.settings);
+        const Outcome run = RunUpdate(pad, Image(3 * 4096));
+        EXPECT_EQ(run.report.outcome, c.outcome) << static_cast<int>(run.report.problem);
+        const UpdateEvent reason = run.report.firstFault.problem != UpdateProblem::None
+                                       ? run.report.firstFault
+                                       : UpdateEvent{run.report.problem, run.report.step, run.report.flashOffset};
+        if (c.outcome == UpdateOutcome::Succeeded) {
+            ExpectFlashHoldsImage(*pad.gamepad, run.file);
+        } else {
+            EXPECT_EQ(reason, c.firstFault);
+        }
+        // What the gamepad received after the body check: one save-head,
+        // one checksum request per head region checked, then the end on
+        // success.
+        std::vector<std::uint16_t> tail;
+        for (const emulator::FrameRecord& frame : pad.gamepad->FrameLog())
+            if (frame.command == CMD_SAVE_HEAD || !tail.empty())
+                tail.push_back(frame.command);
+        std::vector<std::uint16_t> expected{CMD_SAVE_HEAD};
+        expected.insert(expected.end(), c.headRegionsQueried.size(), CMD_REGION_CRC);
+        if (c.outcome == UpdateOutcome::Succeeded)
+            expected.push_back(CMD_END_UPDATE);
+        EXPECT_EQ(tail, expected);
+        std::vector<std::uint32_t> regions{2};
+        regions.insert(regions.end(), c.headRegionsQueried.begin(), c.headRegionsQueried.end());
+        EXPECT_EQ(RegionsQueried(*pad.gamepad), regions);
+    }
 }
 
 TEST(FlashUpdate, AMismatchReportsBothChecksums)

@@ -197,7 +197,7 @@ TEST_F(UpdateProtocolTest, EraseBlockSkipsOtherReportsUntilItsAnswer)
 
 TEST_F(UpdateProtocolTest, EraseBlockMetOnlyByANonZeroReplyTypeEndsAtItsBound)
 {
-    protocol.SetEraseAckTimeout(std::chrono::milliseconds(30));
+    protocol.SetSlowAnswerTimeout(std::chrono::milliseconds(30));
     channel.device->ScriptNextReplies(
         std::vector<ReportBuffer>(2 * WRITE_CHUNK_READS, EchoWithReplyType(CMD_ERASE_BLOCK, 1)));
     EXPECT_FALSE(protocol.EraseBlock(0, 0x1000));
@@ -208,7 +208,7 @@ TEST_F(UpdateProtocolTest, EraseBlockMetOnlyByANonZeroReplyTypeEndsAtItsBound)
 
 TEST_F(UpdateProtocolTest, EraseBlockEndsAtItsBoundWhenNoAnswerComes)
 {
-    protocol.SetEraseAckTimeout(std::chrono::milliseconds(30));
+    protocol.SetSlowAnswerTimeout(std::chrono::milliseconds(30));
     channel.device->ScriptNextReplies({Noise()});
     EXPECT_FALSE(protocol.EraseBlock(0, 0x1000));
     EXPECT_EQ(Written().size(), 1u) << "never sent again";
@@ -217,7 +217,7 @@ TEST_F(UpdateProtocolTest, EraseBlockEndsAtItsBoundWhenNoAnswerComes)
 TEST_F(UpdateProtocolTest, EraseBlockEndsWhenTheGamepadIsGone)
 {
     // The bound is far away: only the failing channel can end the wait.
-    protocol.SetEraseAckTimeout(std::chrono::hours(1));
+    protocol.SetSlowAnswerTimeout(std::chrono::hours(1));
     channel.hid.SetReadTimeout(60'000);
     channel.device->ScriptNextReplies({});
     std::thread unplug([this] {
@@ -230,9 +230,45 @@ TEST_F(UpdateProtocolTest, EraseBlockEndsWhenTheGamepadIsGone)
     EXPECT_FALSE(erased);
 }
 
+TEST_F(UpdateProtocolTest, SaveHeadSendsOnceAndWaitsPastItsOneReadForAnAnswerThatComesInOrder)
+{
+    protocol.SetSlowAnswerTimeout(std::chrono::milliseconds(30));
+    struct Case {
+        const char* name;
+        std::vector<ReportBuffer> replies;
+        bool answered;
+        ExchangeFault fault;
+    };
+    const Case cases[] = {
+        {"answered at the one read", {AnswerTo(CMD_SAVE_HEAD)}, true, ExchangeFault::None},
+        {"answered after an earlier command's late answer",
+         {AnswerTo(CMD_REGION_CRC), AnswerTo(CMD_SAVE_HEAD)},
+         true,
+         ExchangeFault::None},
+        {"answered past other reports",
+         {Noise(), EchoWithReplyType(CMD_SAVE_HEAD, 1), Noise(), AnswerTo(CMD_SAVE_HEAD)},
+         true,
+         ExchangeFault::None},
+        {"never answered", {}, false, ExchangeFault::Silent},
+        {"met by a non-zero reply type only",
+         {EchoWithReplyType(CMD_SAVE_HEAD, 1)},
+         false,
+         ExchangeFault::NonZeroReplyType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t sentBefore = Written().size();
+        channel.device->ScriptNextReplies(c.replies);
+        EXPECT_EQ(protocol.SaveHead(), c.answered);
+        EXPECT_EQ(protocol.LastFault(), c.fault);
+        ASSERT_EQ(Written().size(), sentBefore + 1) << "sent once, whatever came";
+        EXPECT_EQ(LoadLe16(&Written().back()[1 + 1]), CMD_SAVE_HEAD);
+    }
+}
+
 TEST_F(UpdateProtocolTest, OperationsTellWhyTheAnswerDidNotCome)
 {
-    protocol.SetEraseAckTimeout(std::chrono::milliseconds(30));
+    protocol.SetSlowAnswerTimeout(std::chrono::milliseconds(30));
     const std::uint8_t chunk[3] = {1, 2, 3};
     const auto erase = [this] { return protocol.EraseBlock(0, 0x1000); };
     const auto write = [&] { return protocol.WriteChunk(chunk, 0, 3, 3); };
