@@ -1,8 +1,6 @@
 #include "cli/PathClashes.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "platform/sys/FileIdentity.h"
 #include "platform/sys/Utf8Path.h"
 
 namespace cli {
@@ -13,12 +11,8 @@ namespace {
 // identity of it, not by spelling).
 bool SameFile(const std::string& first, const std::string& second)
 {
-    if (first == second)
-        return true;
-    std::error_code notBoth;
-    return std::filesystem::equivalent(platform::sys::PathFromUtf8(first), platform::sys::PathFromUtf8(second),
-                                       notBoth) &&
-           !notBoth;
+    return first == second ||
+           platform::sys::SameFileOrDevice(platform::sys::PathFromUtf8(first), platform::sys::PathFromUtf8(second));
 }
 
 } // namespace
