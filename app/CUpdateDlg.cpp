@@ -123,8 +123,13 @@ void CUpdateDlg::ProbeDevice()
 {
     if (g_bUpdating)
         return; // the channel belongs to the update worker
-    if (!m_Hid.OpenDevice())
+    if (!m_Hid.OpenDevice()) {
+        // Another updater holds the gamepad: the button waits for the next
+        // device event after it has let go.
+        if (m_Hid.WasHeldElsewhere())
+            g_pUpdateButton->EnableWindow(false);
         return;
+    }
     if (!g_bTargetModel)
         return;
     // A missing or unaccepted answer is one of the queries, and not reported.

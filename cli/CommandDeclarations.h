@@ -75,9 +75,10 @@ inline constexpr std::string_view EXIT_STATUS_HELP = R"(Exit status:
   5  no gamepad in update mode found
   6  a gamepad was found but there is no permission to open it
   7  a file the command writes (sample, --trace) cannot be written
+  8  another program is updating the gamepad
   130  interrupted by Ctrl-C or a termination request
 With several gamepads, the status is 0 only when every one was updated;
-otherwise it is the worst of their outcomes, in the order 130, 1, 4, 6, 5.
+otherwise it is the worst of their outcomes, in the order 130, 1, 4, 8, 6, 5.
 )";
 
 } // namespace cli

@@ -12,6 +12,7 @@ enum class ExitStatus : int {
     NoGamepad = 5,
     NoPermission = 6,
     CannotWrite = 7,   // a file the command writes (sample, --trace) cannot be written
+    Busy = 8,          // another program is updating the gamepad
     Interrupted = 130, // stopped by Ctrl-C or a termination request
 };
 

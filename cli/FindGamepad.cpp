@@ -126,6 +126,12 @@ Found WaitWhileMissing(GamepadConnection& connection, const Options& options, co
 
 } // namespace
 
+std::string BusyMessage(const std::string& path)
+{
+    return "The gamepad at " + path +
+           " is being updated by another program. Let it finish, or close that program, and try again.";
+}
+
 std::string NoPermissionMessage(const std::string& path)
 {
     return "The gamepad at " + path + " cannot be opened: permission denied. " + platform::hid::PermissionHint();
@@ -139,6 +145,8 @@ FoundGamepad SelectGamepadAt(update::GamepadChannel& hid, const std::string& pat
         return {};
     case update::ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(path));
+    case update::ChannelProblem::Busy:
+        return Failure(ExitStatus::Busy, BusyMessage(path));
     case update::ChannelProblem::NotTheGamepad:
         return Failure(ExitStatus::NoGamepad, path + " is not the gamepad in update mode" +
                                                   (status.mismatch.empty() ? "" : ": " + status.mismatch) + ".");
@@ -160,6 +168,8 @@ FoundGamepad OpenSelectedGamepad(update::GamepadChannel& hid, update::UpdateProt
         break;
     case update::ChannelProblem::NoPermission:
         return Failure(ExitStatus::NoPermission, NoPermissionMessage(found.path));
+    case update::ChannelProblem::Busy:
+        return Failure(ExitStatus::Busy, BusyMessage(found.path));
     case update::ChannelProblem::Other:
         return Failure(ExitStatus::NoGamepad, CannotOpenMessage(opened));
     default:
@@ -209,10 +219,14 @@ std::vector<GamepadListing> ListGamepads(GamepadConnection& connection)
     update::GamepadChannel& hid = connection.Hid();
     for (const update::ChannelStatus& gamepad : update::SurveyGamepads(connection.Backend())) {
         GamepadListing listing{gamepad.path, std::nullopt, gamepad.problem == update::ChannelProblem::NoPermission};
-        if (gamepad.Ok() && hid.Select(gamepad.path).Ok() && hid.Open().Ok())
-            listing.model = update::QueryModelCode(connection.Protocol(), update::MODEL_QUERIES,
-                                                   update::ModelQueries::UntilAnswered)
-                                .first;
+        if (gamepad.Ok() && hid.Select(gamepad.path).Ok()) {
+            if (hid.Open().Ok())
+                listing.model = update::QueryModelCode(connection.Protocol(), update::MODEL_QUERIES,
+                                                       update::ModelQueries::UntilAnswered)
+                                    .first;
+            listing.busy = hid.WasHeldElsewhere();
+            hid.Close();
+        }
         if (gamepad.Ok() || listing.permissionDenied)
             listings.push_back(listing);
     }

@@ -30,6 +30,9 @@ FoundGamepad FindGamepad(GamepadConnection& connection, const Options& options,
 // "The gamepad at PATH cannot be opened: permission denied." and the remedy.
 std::string NoPermissionMessage(const std::string& path);
 
+// "The gamepad at PATH is being updated by another program." and what to do.
+std::string BusyMessage(const std::string& path);
+
 // Selects the gamepad at `path` for the channel; Success when it is there.
 FoundGamepad SelectGamepadAt(update::GamepadChannel& hid, const std::string& path);
 
@@ -51,8 +54,9 @@ FoundGamepads FindGamepads(GamepadConnection& connection, const Options& options
 
 struct GamepadListing {
     std::string path;
-    std::optional<std::uint16_t> model; // nothing: it did not answer
+    std::optional<std::uint16_t> model; // nothing: it did not answer, or was not asked
     bool permissionDenied = false;
+    bool busy = false; // another program is updating it: not asked
 };
 
 // Every interface carrying the gamepad's IDs, each asked for its model code.

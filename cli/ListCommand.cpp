@@ -22,7 +22,10 @@ ExitStatus RunList(const Options& options, const Console& console)
     const std::string permissionHint = platform::hid::PermissionHint();
     for (const GamepadListing& gamepad : gamepads) {
         const std::string model = gamepad.model ? HexText(*gamepad.model) : "";
-        const char* state = gamepad.permissionDenied ? "no-permission" : gamepad.model ? "ready" : "not-answering";
+        const char* state = gamepad.permissionDenied ? "no-permission"
+                            : gamepad.busy           ? "busy"
+                            : gamepad.model          ? "ready"
+                                                     : "not-answering";
         if (options.output == OutputStyle::Json) {
             JsonObject object = JsonEvent("gamepad");
             object["path"] = gamepad.path;
@@ -34,6 +37,8 @@ ExitStatus RunList(const Options& options, const Console& console)
             std::fprintf(console.out, "%s\n", JsonLine(object).c_str());
         } else if (gamepad.permissionDenied) {
             PrintLine(console.out, gamepad.path + "  no permission to open it");
+        } else if (gamepad.busy) {
+            PrintLine(console.out, gamepad.path + "  being updated by another program");
         } else {
             PrintLine(console.out,
                       gamepad.path + "  model " + (gamepad.model ? model : "unknown (it does not answer)"));

@@ -54,11 +54,12 @@ Screen ScreenOf(const Options& options, const Console& console)
 
 // The outcome that counts for the exit status of several, worst first: an
 // interruption, a gamepad left without complete firmware, an image that does
-// not fit, a gamepad not ours to open, one not there.
+// not fit, a gamepad another program is updating, one not ours to open, one
+// not there.
 int Severity(ExitStatus status)
 {
     constexpr std::array WORST_FIRST{ExitStatus::Interrupted, ExitStatus::DeviceFailed, ExitStatus::FileRefused,
-                                     ExitStatus::NoPermission, ExitStatus::NoGamepad};
+                                     ExitStatus::Busy,        ExitStatus::NoPermission, ExitStatus::NoGamepad};
     const auto found = std::find(WORST_FIRST.begin(), WORST_FIRST.end(), status);
     return static_cast<int>(WORST_FIRST.end() - found);
 }

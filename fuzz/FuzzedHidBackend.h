@@ -60,6 +60,11 @@ public:
         return {std::make_unique<Handle>(m_stream), platform::hid::OpenError::None, {}};
     }
 
+    platform::hid::ClaimResult Claim(const std::string&) override
+    {
+        return {std::make_unique<platform::hid::InterfaceClaim>(), platform::hid::OpenError::None, {}};
+    }
+
     std::unique_ptr<platform::hid::DeviceNotification> Subscribe(platform::hid::DeviceEventTarget&) override
     {
         return nullptr;

@@ -5,6 +5,7 @@
 namespace update {
 
 using platform::hid::Access;
+using platform::hid::ClaimResult;
 using platform::hid::HidBackend;
 using platform::hid::HidHandle;
 using platform::hid::InterfaceInfo;
@@ -17,18 +18,25 @@ using platform::hid::ReportLengths;
 
 namespace {
 
-ChannelStatus Refused(const std::string& path, const OpenResult& opened)
+ChannelStatus Refused(const std::string& path, OpenError error, const std::string& systemReason)
 {
-    switch (opened.error) {
+    switch (error) {
     case OpenError::PermissionDenied:
-        return {ChannelProblem::NoPermission, path, opened.systemReason};
+        return {ChannelProblem::NoPermission, path, systemReason};
+    case OpenError::Busy:
+        return {ChannelProblem::Busy, path, systemReason};
     case OpenError::Other:
-        return {ChannelProblem::Other, path, opened.systemReason};
+        return {ChannelProblem::Other, path, systemReason};
     case OpenError::NotFound:
     case OpenError::None:
         break;
     }
-    return {ChannelProblem::NotFound, path, opened.systemReason};
+    return {ChannelProblem::NotFound, path, systemReason};
+}
+
+ChannelStatus Refused(const std::string& path, const OpenResult& opened)
+{
+    return Refused(path, opened.error, opened.systemReason);
 }
 
 // Why an interface with the gamepad's IDs is not the one that carries its
@@ -148,6 +156,13 @@ ChannelStatus GamepadChannel::Select(const std::string& path)
 
 ChannelStatus GamepadChannel::Open()
 {
+    // The earlier claim would stand in the way of the new one.
+    Close();
+    ClaimResult claimed = m_backend.Claim(m_DevicePath);
+    m_heldElsewhere = claimed.error == OpenError::Busy;
+    if (!claimed.claim)
+        return Refused(m_DevicePath, claimed.error, claimed.systemReason);
+    m_claim = std::move(claimed.claim);
     OpenResult write = m_backend.Open(m_DevicePath, Access::WriteOnly);
     m_hWrite = std::move(write.handle);
     if (!m_hWrite)
@@ -164,6 +179,7 @@ void GamepadChannel::Close()
 {
     m_hWrite.reset();
     m_hRead.reset();
+    m_claim.reset();
 }
 
 bool GamepadChannel::Send(std::span<const std::uint8_t> data)

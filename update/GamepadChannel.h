@@ -41,6 +41,7 @@ enum class ChannelProblem {
     NotFound,      // no gamepad is there (or the device there is gone)
     NoPermission,  // the gamepad is there, but the system does not let us open it
     NotTheGamepad, // the interface at the path carries other IDs, or other reports
+    Busy,          // another updater holds the gamepad
     Other,         // the system refused for another reason; see systemReason
 };
 
@@ -87,10 +88,11 @@ public:
     ChannelStatus Find();
     // Like a search that looks at `path` alone.
     ChannelStatus Select(const std::string& path);
-    // Opens the gamepad of the last successful search: a write-only and a
-    // read-only handle. Each new handle replaces (and closes) the earlier one.
+    // Opens the gamepad of the last successful search: claims it for this
+    // channel (Busy while another updater holds it), then opens a write-only
+    // and a read-only handle. An earlier opening is closed first.
     ChannelStatus Open();
-    // Closes the report handles; Open opens them again.
+    // Closes the report handles and lets the gamepad go; Open opens them again.
     void Close();
     void SetReadTimeout(std::uint32_t milliseconds) { m_ReadTimeout = milliseconds; }
 
@@ -117,6 +119,8 @@ public:
     std::uint32_t ReadTimeout() const { return m_ReadTimeout; }
     bool IsWriteOpen() const { return m_hWrite != nullptr; }
     bool IsReadOpen() const { return m_hRead != nullptr; }
+    // Whether the last Open found the gamepad held by another updater.
+    bool WasHeldElsewhere() const { return m_heldElsewhere; }
 
 protected:
     // For a face that keeps the channel's memory under names of its own.
@@ -136,6 +140,8 @@ private:
     std::atomic<int> m_ownTargetModel{0};
     ChannelMemory m_memory;
 
+    std::unique_ptr<platform::hid::InterfaceClaim> m_claim;
+    bool m_heldElsewhere = false;
     std::unique_ptr<platform::hid::HidHandle> m_hWrite;
     std::unique_ptr<platform::hid::HidHandle> m_hRead;
     std::string m_DevicePath;

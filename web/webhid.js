@@ -101,6 +101,42 @@ const KorvanHid = (() => {
         device.sendReport(reportId, data).then(() => finish(call, 1), () => finish(call, 0));
     }
 
+    // Holding a gamepad for one updater, in this tab or any other of the
+    // page's: a Web Lock, held while its promise is pending. Tabs cannot tell
+    // two gamepads of one kind apart, so the lock is the kind's.
+    const CLAIMED = 1;
+    const CLAIM_BUSY = 2;
+    const releases = new Map(); // claim number -> what lets its lock go
+    function claim(number, call, claimNumber) {
+        const device = present.get(number);
+        if (!device) {
+            finish(call, 0);
+            return;
+        }
+        if (!('locks' in navigator)) {
+            finish(call, CLAIMED); // nothing to hold it with: not refused for it
+            return;
+        }
+        const name = 'korvan-gamepad ' + device.vendorId + ':' + device.productId;
+        navigator.locks.request(name, { ifAvailable: true }, (lock) => {
+            if (!lock) {
+                finish(call, CLAIM_BUSY);
+                return undefined;
+            }
+            return new Promise((release) => {
+                releases.set(claimNumber, release);
+                finish(call, CLAIMED);
+            });
+        }).catch(() => finish(call, 0));
+    }
+
+    function unclaim(claimNumber) {
+        const release = releases.get(claimNumber);
+        releases.delete(claimNumber);
+        if (release)
+            release();
+    }
+
     // Asks the user for the gamepad (a click must start this): the browser
     // remembers the choice for the page's later visits.
     async function connect() {
@@ -109,5 +145,5 @@ const KorvanHid = (() => {
         return granted.length;
     }
 
-    return { attach, detach, open, send, connect };
+    return { attach, detach, open, send, claim, unclaim, connect };
 })();

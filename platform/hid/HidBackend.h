@@ -30,7 +30,8 @@ enum class Access { ReadWrite, WriteOnly, ReadOnly };
 // How long a write may wait for the device to take its report. A device that
 // takes none for this long has stopped taking reports: the write fails, as it
 // does for a device that is gone. (USB HID takes a report within a few
-// frames; Linux's own bound for hidraw writes is of this order too.)
+// frames.) Where the system bounds the write itself, its bound holds
+// instead: Linux's usbhid gives up on an interrupt write after 5 s.
 inline constexpr std::uint32_t WRITE_TIMEOUT_MS = 1000;
 
 enum class ReadOutcome {
@@ -39,7 +40,13 @@ enum class ReadOutcome {
     Failed,   // the read or the wait failed (for example: the device is gone)
 };
 
-enum class OpenError { None, NotFound, PermissionDenied, Other };
+enum class OpenError {
+    None,
+    NotFound,
+    PermissionDenied,
+    Busy, // another updater holds the interface (Claim)
+    Other,
+};
 
 // The longest input and output report an interface carries, in bytes as
 // they travel: the report ID byte (0 for unnumbered reports) included.
@@ -87,6 +94,18 @@ struct OpenResult {
     std::string systemReason; // the system's own words for a failure, without a final period
 };
 
+// An interface held for one updater; letting it go is destroying it.
+class InterfaceClaim {
+public:
+    virtual ~InterfaceClaim() = default;
+};
+
+struct ClaimResult {
+    std::unique_ptr<InterfaceClaim> claim; // null when the claim failed
+    OpenError error = OpenError::None;     // Busy: another updater holds it
+    std::string systemReason;
+};
+
 // A present HID interface as enumeration sees it.
 struct InterfaceInfo {
     std::string path;                  // UTF-8; what Open takes
@@ -125,6 +144,11 @@ public:
     // The HID interfaces present now, in the system's enumeration order.
     virtual std::vector<InterfaceInfo> ListInterfaces() = 0;
     virtual OpenResult Open(const std::string& path, Access access) = 0;
+    // Holds the interface at `path` for this updater alone: while the claim
+    // lives, any other claim of the same interface, from this program or
+    // another, fails with Busy. Handles are not claims: searching and
+    // reading the IDs go on beside an update.
+    virtual ClaimResult Claim(const std::string& path) = 0;
     // Null when the system refuses the subscription.
     virtual std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) = 0;
 };

@@ -79,6 +79,13 @@ OpenResult TracingHidBackend::Open(const std::string& path, Access access)
     return result;
 }
 
+ClaimResult TracingHidBackend::Claim(const std::string& path)
+{
+    ClaimResult result = m_inner.Claim(path);
+    Line("claim " + path + (result.claim ? "" : " FAILED: " + result.systemReason));
+    return result;
+}
+
 std::unique_ptr<DeviceNotification> TracingHidBackend::Subscribe(DeviceEventTarget& target)
 {
     return m_inner.Subscribe(target);

@@ -23,6 +23,7 @@ public:
 
     std::vector<InterfaceInfo> ListInterfaces() override;
     OpenResult Open(const std::string& path, Access access) override;
+    ClaimResult Claim(const std::string& path) override;
     std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;
 
     // One transcript line: seconds since the start, what, and the bytes.

@@ -145,4 +145,23 @@ TEST(DialogPresence, AnotherDeviceArrivingWhileIdleProbesTheGamepadAgain)
     EXPECT_TRUE(rig.Button().IsWindowEnabled()) << "the gamepad is still there";
 }
 
+TEST(DialogPresence, AGamepadAnotherUpdaterHoldsKeepsTheButtonDisabledUntilAnEventAfterItLetsGo)
+{
+    DialogRig rig;
+    rig.PlugGamepad();
+    auto held = rig.backend.Claim(emulator::DEFAULT_GAMEPAD_PATH);
+    ASSERT_TRUE(held.claim);
+    rig.window.Start();
+    rig.SettleEvents();
+    EXPECT_FALSE(rig.Button().IsWindowEnabled()) << "not from the template: another updater writes the gamepad";
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_DEVICE_INFO), 0u) << "nothing is put beside its exchanges";
+
+    held.claim.reset();
+    EXPECT_FALSE(rig.Button().IsWindowEnabled()) << "letting go is no device event";
+    rig.backend.Plug({"other/keyboard", {0x046D, 0xC31C}, true, true, nullptr});
+    rig.SettleEvents();
+    EXPECT_TRUE(rig.Button().IsWindowEnabled());
+    EXPECT_FALSE(rig.backend.Claim(emulator::DEFAULT_GAMEPAD_PATH).claim) << "the dialog holds it now";
+}
+
 } // namespace

@@ -153,6 +153,8 @@ TEST(JsonOutput, EveryLineOfEveryCommandIsAsDocumentedAndEveryDocumentedFieldIsP
         {"update", file, "--simulate", "--wait=1", "--json"},
         {"update", file, "--simulate=refuse-only=layout@1", "--json"},
         {"update", file, "--simulate=refuse=save-head@1", "--json"},
+        // A first fault with its reply type: the erase refused, then its block found unerased.
+        {"update", file, "--simulate=refuse-only=erase@3", "--json"},
         {"update", file, "--simulate=drop=erase@3", "--json"},
         {"update", file, "--simulate=bitflip=0x1800", "--json"},
         {"update", file, "--simulate", "--dry-run", "--json"},
@@ -201,7 +203,8 @@ TEST(JsonOutput, ValueSetsListExactlyTheIdentifiersThePrinterUses)
               IdentifiersOf<update::UpdateProblem>([](update::UpdateProblem problem) { return NameOf(problem); }));
     EXPECT_EQ(schema.valueSets.at("outcome"),
               IdentifiersOf<update::UpdateOutcome>([](update::UpdateOutcome outcome) { return NameOf(outcome); }));
-    EXPECT_EQ(schema.valueSets.at("gamepad-state"), (std::set<std::string>{"ready", "no-permission", "not-answering"}));
+    EXPECT_EQ(schema.valueSets.at("gamepad-state"),
+              (std::set<std::string>{"ready", "no-permission", "busy", "not-answering"}));
 }
 
 TEST(JsonOutput, TextThatIsNotUtf8BecomesReplacementCharactersAndTheRestIsKept)

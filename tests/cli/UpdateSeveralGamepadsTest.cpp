@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ColumnsVariable.h"
 #include "CommandRunner.h"
@@ -197,14 +198,19 @@ TEST(UpdateSeveralGamepads, OneGamepadNamedTwiceUnderAnyNameIsAUsageError)
     TempFile device({});
     const std::filesystem::path folder = device.Path().parent_path();
     const std::string dotted = (folder / ".." / folder.filename() / device.Path().filename()).string();
-    const struct {
+    struct Case {
         std::string first;
         std::string second;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"emulated/korvan-gamepad", "emulated/korvan-gamepad"},
         {device.Path().string(), dotted},
     };
-    for (const auto& c : cases) {
+#ifdef __linux__
+    // A real hidraw node is a character device, as this one is.
+    cases.push_back({"/dev/null", "/dev/../dev/null"});
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--device", c.first, "--device",
                                                "emulated/korvan-gamepad-2", "--device", c.second},
@@ -231,7 +237,7 @@ TEST(UpdateSeveralGamepads, EachLineOfTheirTranscriptNamesItsGamepad)
         const bool second = Contains(line, " emulated/korvan-gamepad-2: ");
         const bool first = Contains(line, " emulated/korvan-gamepad: ");
         const bool report = Contains(line, ": out  ") || Contains(line, ":  in  ");
-        EXPECT_TRUE(first || second || Contains(line, " open ")) << "a line of no gamepad";
+        EXPECT_TRUE(first || second || Contains(line, " open ") || Contains(line, " claim ")) << "a line of no gamepad";
         if (report)
             ++reports[second ? 1 : 0];
     }

@@ -100,6 +100,7 @@ public:
             return {nullptr, platform::hid::OpenError::Other, "Device or resource busy"};
         return m_inner.Open(path, access);
     }
+    platform::hid::ClaimResult Claim(const std::string& path) override { return m_inner.Claim(path); }
     std::unique_ptr<platform::hid::DeviceNotification> Subscribe(platform::hid::DeviceEventTarget& target) override
     {
         return m_inner.Subscribe(target);
@@ -200,6 +201,37 @@ TEST(GamepadChannels, OpeningSaysWhyTheGamepadCouldNotBeOpened)
     backend.Unplug("pad");
     backend.WaitForDeliveries();
     EXPECT_EQ(hid.Open().problem, ChannelProblem::NotFound);
+}
+
+TEST(GamepadChannels, AnOpenChannelHoldsItsGamepadAgainstEveryOtherUntilItClosesOrTheGamepadGoes)
+{
+    EmulatedHidBackend backend;
+    backend.Plug({"pad", GAMEPAD_IDS, true, true, nullptr});
+    backend.WaitForDeliveries();
+    platform::sys::SilentDebugOutput debugOutput;
+    GamepadChannel first(backend, debugOutput);
+    GamepadChannel second(backend, debugOutput);
+    ASSERT_TRUE(first.Find().Ok());
+    ASSERT_TRUE(second.Find().Ok()) << "a search goes on beside an open channel";
+    ASSERT_TRUE(first.Open().Ok());
+    EXPECT_TRUE(first.Open().Ok()) << "opening again lets go of its own hold first";
+
+    const ChannelStatus refused = second.Open();
+    EXPECT_EQ(refused.problem, ChannelProblem::Busy);
+    EXPECT_EQ(refused.path, "pad");
+    EXPECT_TRUE(second.WasHeldElsewhere());
+    EXPECT_FALSE(second.IsWriteOpen());
+    EXPECT_TRUE(first.IsWriteOpen()) << "the holder is untouched";
+
+    first.Close();
+    EXPECT_TRUE(second.Open().Ok());
+    EXPECT_FALSE(second.WasHeldElsewhere());
+
+    // A gamepad plugged in again is a new device, held by nobody.
+    backend.Unplug("pad");
+    backend.Plug({"pad", GAMEPAD_IDS, true, true, nullptr});
+    backend.WaitForDeliveries();
+    EXPECT_TRUE(first.Open().Ok());
 }
 
 TEST(GamepadChannels, ReadingSaysReportTimeOutOrGone)

@@ -36,6 +36,7 @@ struct EmulatedHidBackend::Device {
     bool present = true;
     int openCount = 0;
     int liveHandles = 0;
+    bool claimed = false;
     std::vector<std::weak_ptr<Queue>> readers;
 };
 
@@ -158,6 +159,24 @@ private:
     std::shared_ptr<Device> m_device;
     std::shared_ptr<Queue> m_queue; // null for a write-only handle
     Access m_access;
+};
+
+class EmulatedHidBackend::HeldClaim final : public InterfaceClaim {
+public:
+    HeldClaim(EmulatedHidBackend& backend, std::shared_ptr<Device> device)
+        : m_backend(backend), m_device(std::move(device))
+    {
+    }
+
+    ~HeldClaim() override
+    {
+        std::lock_guard lock(m_backend.m_mutex);
+        m_device->claimed = false;
+    }
+
+private:
+    EmulatedHidBackend& m_backend;
+    std::shared_ptr<Device> m_device;
 };
 
 EmulatedHidBackend::EmulatedHidBackend() : m_deliveryThread([this] { DeliveryLoop(); }) {}
@@ -367,6 +386,21 @@ OpenResult EmulatedHidBackend::Open(const std::string& path, Access access)
     ++device->liveHandles;
     ++m_liveHandles;
     return {std::make_unique<Handle>(*this, device, std::move(queue), access), OpenError::None, {}};
+}
+
+ClaimResult EmulatedHidBackend::Claim(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    const auto device = FindLocked(path);
+    if (!device)
+        return {nullptr, OpenError::NotFound, "No such device"};
+    // Claiming asks for what an update needs first: writing.
+    if (!device->info.allowWrite)
+        return {nullptr, OpenError::PermissionDenied, "Permission denied"};
+    if (device->claimed)
+        return {nullptr, OpenError::Busy, "held by another program"};
+    device->claimed = true;
+    return {std::make_unique<HeldClaim>(*this, device), OpenError::None, {}};
 }
 
 std::unique_ptr<DeviceNotification> EmulatedHidBackend::Subscribe(DeviceEventTarget& target)

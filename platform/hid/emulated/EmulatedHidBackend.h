@@ -60,6 +60,9 @@ public:
 
     std::vector<InterfaceInfo> ListInterfaces() override;
     OpenResult Open(const std::string& path, Access access) override;
+    // Held as a lock on a node is: by the interface plugged in, until the
+    // claim goes or the interface leaves.
+    ClaimResult Claim(const std::string& path) override;
     std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;
 
     struct Device;
@@ -67,6 +70,7 @@ public:
 
 private:
     class Handle;
+    class HeldClaim;
     struct Action;
     struct ConditionalArrival;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Opening a hidraw node for one kind of access.
+// Opening a hidraw node for one kind of access, and holding it for one updater.
 
 #include <string>
 
@@ -15,5 +15,8 @@ int OpenFlagsFor(Access access);
 OpenError OpenErrorFromErrno(int error);
 
 OpenResult OpenHidraw(const std::string& path, Access access);
+
+// Holds the node for one updater with an exclusive, non-blocking lock on it.
+ClaimResult ClaimHidraw(const std::string& path);
 
 } // namespace platform::hid::hidraw

@@ -21,6 +21,11 @@ OpenResult LinuxHidBackend::Open(const std::string& path, Access access)
     return OpenHidraw(path, access);
 }
 
+ClaimResult LinuxHidBackend::Claim(const std::string& path)
+{
+    return ClaimHidraw(path);
+}
+
 std::unique_ptr<DeviceNotification> LinuxHidBackend::Subscribe(DeviceEventTarget& target)
 {
     std::lock_guard lock(m_mutex);

@@ -22,6 +22,7 @@ public:
     std::vector<InterfaceInfo> ListInterfaces() override;
     // Takes any path: a hidraw node, or a file that behaves like one.
     OpenResult Open(const std::string& path, Access access) override;
+    ClaimResult Claim(const std::string& path) override;
     // The first subscription starts the monitor; it runs until the backend
     // goes, which is after every subscription has gone.
     std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;

@@ -160,6 +160,41 @@ OpenResult WebHidBackend::Open(const std::string& path, Access access)
     return {std::make_unique<Handle>(*this, device, std::move(queue)), OpenError::None, {}};
 }
 
+namespace {
+
+constexpr int CLAIMED = 1;
+constexpr int CLAIM_BUSY = 2;
+
+// A Web Lock the page holds until this goes.
+class PageClaim final : public InterfaceClaim {
+public:
+    explicit PageClaim(int number) : m_number(number) {}
+    ~PageClaim() override { MAIN_THREAD_EM_ASM(KorvanHid.unclaim($0), m_number); }
+
+private:
+    int m_number;
+};
+
+} // namespace
+
+ClaimResult WebHidBackend::Claim(const std::string& path)
+{
+    const auto number = DeviceOfPath(path);
+    if (!number || !FindPresent(*number))
+        return {nullptr, OpenError::NotFound, "No such device"};
+    const int call = m_calls.Start();
+    const int claimNumber = m_nextClaim++;
+    MAIN_THREAD_EM_ASM(KorvanHid.claim($0, $1, $2), *number, call, claimNumber);
+    const auto result = m_calls.Wait(call, OPEN_LIMIT);
+    if (result == CLAIMED)
+        return {std::make_unique<PageClaim>(claimNumber), OpenError::None, {}};
+    // A lock granted after the wait gave up is let go at once.
+    MAIN_THREAD_EM_ASM(KorvanHid.unclaim($0), claimNumber);
+    if (result == CLAIM_BUSY)
+        return {nullptr, OpenError::Busy, "held by another tab or window"};
+    return {nullptr, OpenError::Other, "The browser could not hold the gamepad for this page"};
+}
+
 bool WebHidBackend::Send(int device, std::span<const std::uint8_t> report)
 {
     const int call = m_calls.Start();

@@ -6,6 +6,7 @@
 // filled from the moment it was opened, as hidraw does. A device that
 // leaves and comes back is a new HIDDevice, so a new number and path.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,8 @@ public:
 
     std::vector<InterfaceInfo> ListInterfaces() override;
     OpenResult Open(const std::string& path, Access access) override;
+    // A Web Lock of the page's origin, so that a second tab waits its turn.
+    ClaimResult Claim(const std::string& path) override;
     std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;
 
     // From the page, on the browser's main thread.
@@ -53,6 +56,7 @@ private:
     std::map<int, std::shared_ptr<Device>> m_devices; // present, by the page's number
     DeviceEventSubscribers m_subscribers;
     PageCalls m_calls;
+    std::atomic<int> m_nextClaim{1};
 };
 
 } // namespace platform::hid::webhid

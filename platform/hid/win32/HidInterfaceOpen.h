@@ -22,4 +22,9 @@ OpenError OpenErrorFromWin32Error(DWORD error);
 // that its reads and writes can be given up.
 OpenResult OpenHidInterface(const std::string& path, Access access);
 
+// Holds the interface for one updater through a named mutex of the whole
+// machine, derived from its path: the search and the IDs need handles that
+// share the interface, so the hold is not the handles' sharing mode.
+ClaimResult ClaimHidInterface(const std::string& path);
+
 } // namespace platform::hid::win32

@@ -20,6 +20,11 @@ OpenResult Win32HidBackend::Open(const std::string& path, Access access)
     return OpenHidInterface(path, access);
 }
 
+ClaimResult Win32HidBackend::Claim(const std::string& path)
+{
+    return ClaimHidInterface(path);
+}
+
 std::unique_ptr<DeviceNotification> Win32HidBackend::Subscribe(DeviceEventTarget& target)
 {
     std::lock_guard lock(m_mutex);

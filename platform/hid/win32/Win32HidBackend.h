@@ -21,6 +21,7 @@ public:
     // Takes any path CreateFileW opens: a HID interface's device path, or a
     // handle that behaves like one.
     OpenResult Open(const std::string& path, Access access) override;
+    ClaimResult Claim(const std::string& path) override;
     // The first subscription starts the monitor; it runs until the backend
     // goes, which is after every subscription has gone.
     std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/hid/win32/Win32HidBackend.h"
 
 using platform::hid::Access;
@@ -92,4 +95,24 @@ TEST(Win32HidBackend, WatchesInSeveralBackendsAtOnce)
     const auto secondSubscription = second.Subscribe(target);
     EXPECT_NE(firstSubscription, nullptr);
     EXPECT_NE(secondSubscription, nullptr);
+}
+
+TEST(Win32HidBackend, AClaimHoldsAnInterfaceAgainstEveryOtherUnderAnySpellingUntilItGoes)
+{
+    Win32HidBackend backend;
+    const std::string path = R"(\\?\hid#vid_4e51&pid_0b73#7&1a2b3c&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030})";
+    std::string shouted = path;
+    for (char& c : shouted)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto first = backend.Claim(path);
+    ASSERT_TRUE(first.claim) << first.systemReason;
+    for (const std::string& name : {path, shouted}) {
+        SCOPED_TRACE(name);
+        const auto second = backend.Claim(name);
+        EXPECT_FALSE(second.claim);
+        EXPECT_EQ(second.error, OpenError::Busy);
+    }
+    EXPECT_TRUE(backend.Claim(path + "-other").claim) << "another interface is free";
+    first.claim.reset();
+    EXPECT_TRUE(backend.Claim(path).claim) << "let go";
 }
