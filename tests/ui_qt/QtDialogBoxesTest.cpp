@@ -72,7 +72,8 @@ TEST_F(QtDialogBoxesTest, ChooseFileToOpenStartsInTheFolderWithTheFilterAndGives
         WhenModalShows<QFileDialog>([&](QFileDialog& chooser) {
             EXPECT_EQ(chooser.directory().absolutePath(), QDir(folder.path()).absolutePath());
             EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptOpen);
-            EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(chooser.fileMode(), QFileDialog::AnyFile)
+                << "a typed name needs no file: its open fails silently";
             EXPECT_EQ(chooser.nameFilters(), QStringList{QStringLiteral("固件 (*.dat) (*.dat)")});
             // The list of file types shows the filter's text alone.
             EXPECT_EQ(ShownFileType(chooser), QStringLiteral("固件 (*.dat)"));

@@ -66,7 +66,9 @@ std::optional<std::string> QtDialogWindow::ChooseFileToOpen(const FileFilter& fi
 {
     QFileDialog chooser(&Dialog(), QString(), QString::fromStdString(initialFolder), NameFilter(filter));
     chooser.setAcceptMode(QFileDialog::AcceptOpen);
-    chooser.setFileMode(QFileDialog::ExistingFile);
+    // A typed name that names no file is taken as it stands: opening it then
+    // fails, and the dialog says nothing of it, as for any image it cannot open.
+    chooser.setFileMode(QFileDialog::AnyFile);
     // The list of file types shows the shown text alone, as on Windows.
     chooser.setOption(QFileDialog::HideNameFilterDetails);
     if (chooser.exec() != QDialog::Accepted)

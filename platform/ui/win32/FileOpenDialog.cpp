@@ -39,7 +39,9 @@ std::optional<std::string> ChooseFileToOpen(HWND owner, const FileFilter& filter
     request.lpstrFile = path.data();
     request.nMaxFile = PATH_CAPACITY;
     request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    // A typed name that names no file is taken as it stands: opening it then
+    // fails, and the dialog says nothing of it, as for any image it cannot open.
+    request.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
     if (!::GetOpenFileNameW(&request))
         return std::nullopt;
     path.resize(path.find(L'\0'));
