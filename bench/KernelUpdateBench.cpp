@@ -35,6 +35,13 @@ constexpr std::uint32_t IMAGE_BYTES = 64 * 1024;
 constexpr char UPDATE_FORMAT[] = "update: %lf ms, status %d";
 // The machine's boot, the measurements and the update, with room to spare.
 constexpr int MACHINE_LIMIT_S = 300;
+// The gamepad takes no time of its own for any command, on every path.
+constexpr char AT_ONCE[] = "info-ms=0,layout-ms=0,erase-ms=0,write-ms=0,crc-ms=0,save-head-ms=0,end-ms=0";
+
+emulator::EmulatorSettings AtOnce()
+{
+    return emulator::ParseEmulatorSettings(AT_ONCE).settings.value();
+}
 
 struct Figures {
     std::optional<ExchangeTiming> exchange;
@@ -69,20 +76,19 @@ std::string WriteImage(const std::string& path)
 Figures InProcess(const std::string& image)
 {
     platform::hid::emulated::EmulatedHidBackend backend;
-    emulator::PlugGamepad(backend, emulator::EmulatorSettings{});
-    return {TimeOn(backend, emulator::DEFAULT_GAMEPAD_PATH), TimeUpdate({"update", image, "--simulate", "-q"})};
+    emulator::PlugGamepad(backend, AtOnce());
+    return {TimeOn(backend, emulator::DEFAULT_GAMEPAD_PATH),
+            TimeUpdate({"update", image, std::string("--simulate=") + AT_ONCE, "-q"})};
 }
 
 Figures OverFuse(const std::string& image)
 {
     if (!FuseUnavailableReason().empty() || !EnterPrivateMountNamespace().empty())
         return {};
-    const FuseHidNodeStart exchanges =
-        FuseHidNode::Start(std::make_shared<emulator::GamepadEmulator>(emulator::EmulatorSettings{}),
-                           {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
-    const FuseHidNodeStart updated =
-        FuseHidNode::Start(std::make_shared<emulator::GamepadEmulator>(emulator::EmulatorSettings{}),
-                           {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
+    const FuseHidNodeStart exchanges = FuseHidNode::Start(std::make_shared<emulator::GamepadEmulator>(AtOnce()),
+                                                          {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
+    const FuseHidNodeStart updated = FuseHidNode::Start(std::make_shared<emulator::GamepadEmulator>(AtOnce()),
+                                                        {update::TARGET_VENDOR_ID, update::TARGET_PRODUCT_ID});
     if (!exchanges.node || !updated.node)
         return {};
     platform::hid::hidraw::LinuxHidBackend backend;
@@ -111,7 +117,7 @@ Figures InTheMachine(const std::string& folder, const std::string& image, double
     std::filesystem::create_directories(share);
     const std::string script = folder + "/script";
     std::ofstream(script) << "cat /proc/uptime >" << share << "/booted\n"
-                          << KORVAN_GADGET << " /tmp/control >/dev/null &\n"
+                          << KORVAN_GADGET << " --simulate=" << AT_ONCE << " /tmp/control >/dev/null &\n"
                           << "for i in $(seq 200); do [ -c /dev/hidraw0 ] && break; sleep 0.1; done\n"
                           << BENCH_PROGRAM << " --node /dev/hidraw0 " << image << " >" << share << "/figures\n"
                           << "echo quit >/tmp/control; wait\n";

@@ -21,6 +21,8 @@ using platform::hid::hidraw::UniqueFd;
 constexpr std::size_t REPORT_DATA = platform::hid::REPORT_BYTES - 1;
 // How long a bound gadget may take to show its /dev/hidgN.
 constexpr auto NODE_APPEARS_WITHIN = std::chrono::seconds(10);
+// How long a leaving gamepad waits for the host to take its last answer.
+constexpr auto LAST_ANSWER_LIMIT = std::chrono::seconds(1);
 
 enum class Wait { Ready, Stopped, Failed };
 
@@ -161,6 +163,11 @@ void GadgetGamepad::Serve(UniqueFd node)
         }
         if (outcome.leaveAfter) {
             if (WaitFor(-1, 0, m_stop.Get(), start + *outcome.leaveAfter) != Wait::Ready)
+                return;
+            // The last answer gets out before the gamepad leaves: f_hid is
+            // ready to write again once the host has taken the report.
+            if (!outcome.replies.empty() &&
+                WaitFor(node.Get(), POLLOUT, m_stop.Get(), Clock::now() + LAST_ANSWER_LIMIT) == Wait::Stopped)
                 return;
             ::close(node.Release()); // before the unbind
             std::lock_guard lock(m_mutex);
