@@ -54,6 +54,25 @@ const cases = [
             await page.until(() => page.buttonEnabled, 'the button to be enabled for the new device');
         },
     },
+    {
+        name: 'ASecondTabFindsTheGamepadHeldByTheFirstAndLeavesItAlone',
+        async run(onEnd) {
+            await plugGamepad('');
+            const first = await openPage(null, onEnd);
+            await first.until(() => first.buttonEnabled, 'the first tab to enable its button');
+            const second = await openPage(null, onEnd);
+            first.dropFile(await image(), 'img.dat');
+            await first.until(() => first.messageBox.open, "the first tab's message box");
+            expectEqual(second.buttonEnabled, false, "the second tab's button while the first holds the gamepad");
+            first.pressMessageBoxOk();
+            await first.until(() => first.updateState === 'succeeded', 'the first tab to tell the update succeeded');
+            expectEqual(second.updateState, undefined, 'an update in the second tab');
+            const firmware = firmwareOf(await image());
+            const flash = await flashBytes(0, firmware.length);
+            expectEqual(firmware.findIndex((byte, offset) => flash[offset] !== byte), -1,
+                "the first offset where the gamepad's flash differs from the image");
+        },
+    },
 ];
 
 export default cases;
