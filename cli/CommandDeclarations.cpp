@@ -210,6 +210,7 @@ std::vector<CommandDeclaration> Declare()
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }), DryRunFlag(),
           Text("--trace", "FILE", ValueKind::File, "write a time-stamped hex transcript of every report",
                &Options::traceFile),
+          Flag("--force", "", "overwrite the --trace FILE if it exists", [](Options& o) { o.force = true; }),
           Verbose()},
          commandNotes + exitStatus,
          ValueKind::Image},

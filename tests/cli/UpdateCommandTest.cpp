@@ -204,7 +204,7 @@ TEST(UpdateCommand, UnusableFilesAreRefusedBeforeAnyGamepadIsTouched)
 TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
 {
     TempFile image(Sample(8 * 1024));
-    TempFile trace({});
+    FreeName trace;
     const CommandRun run = RunKorvanFlash(
         {"update", image.Path().string(), "--simulate=bitflip=0x1800", "--json", "--trace", trace.Path().string()});
     EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
