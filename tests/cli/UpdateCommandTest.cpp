@@ -267,5 +267,36 @@ TEST(InfoAndListCommands, InfoShowsTheCrc32WithAllEightHexDigits)
         << json.out;
 }
 
+TEST(InfoAndListCommands, InfoTakesItsCrc32OverTheHeaderAndAnnouncedFirmwareAndCountsTheBytesBehindThem)
+{
+    const std::vector<std::uint8_t> bytes = update::MakeSampleImage({.imageBytes = 4096, .trailingBytes = 70000});
+    TempFile image(bytes);
+    const std::uint32_t crc =
+        update::Crc32(0, std::span<const std::uint8_t>(bytes.data(), update::FIRMWARE_HEADER_SIZE + 4096));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "0x%08X", static_cast<unsigned>(crc));
+
+    const CommandRun human = RunKorvanFlash({"info", image.Path().string()});
+    EXPECT_EQ(human.status, ExitStatus::Success) << human.err;
+    EXPECT_TRUE(Contains(human.out, std::string("CRC-32:      ") + expected + "\n")) << human.out;
+    EXPECT_TRUE(
+        Contains(human.out, "Trailing:    70000 bytes after the firmware, not in the CRC-32 and never written\n"))
+        << human.out;
+    const CommandRun json = RunKorvanFlash({"info", image.Path().string(), "--json"});
+    EXPECT_TRUE(Contains(json.out, "\"trailingBytes\":70000")) << json.out;
+    EXPECT_TRUE(Contains(json.out, "\"crc32\":" + std::to_string(crc) + ",")) << json.out;
+}
+
+TEST(InfoAndListCommands, InfoStopsReadingAtTheFirstInterruptionWithStatus130)
+{
+    TempFile image(update::MakeSampleImage({.imageBytes = 4 * 1024 * 1024}));
+    int asked = 0;
+    const CommandRun run = RunKorvanFlash({"info", image.Path().string()}, [&asked] { return ++asked > 2; });
+    EXPECT_EQ(run.status, ExitStatus::Interrupted);
+    EXPECT_EQ(asked, 3) << "the first request to stop is the last question";
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "korvan-flash: Interrupted while reading " + image.Path().string() + " for its CRC-32.\n");
+}
+
 } // namespace
 } // namespace cli
