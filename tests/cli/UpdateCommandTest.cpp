@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -225,6 +228,30 @@ TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
     text << transcript.rdbuf();
     EXPECT_TRUE(Contains(text.str(), " out  00 05 08 00")) << "the model query";
     EXPECT_TRUE(Contains(text.str(), "  in  00 00 05 00 00 08 00 00")) << "its answer";
+}
+
+TEST(InfoAndUpdateCommands, RefuseBytesNamingAnotherModelAndMoreFirmwareThanTheFileHoldsAsNoImage)
+{
+    // Bytes of no image, their header fields as the first of them read.
+    std::vector<std::uint8_t> bytes(100 * 1024);
+    std::mt19937 noise(32);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(noise());
+    const std::array<std::uint8_t, 8> lengthAndModel{0xE6, 0xFD, 0xD8, 0x20, 0xA5, 0xCB, 0x5D, 0x77};
+    std::copy(lengthAndModel.begin(), lengthAndModel.end(), bytes.begin() + 8); // 551091686, 0x775DCBA5
+    TempFile image(bytes);
+    const std::string refusal = "korvan-flash: " + image.Path().string() +
+                                " is not a firmware image for this gamepad: its first bytes name neither its model "
+                                "nor a length the file holds. Choose the image made for it.\n";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"info", image.Path().string()},
+                                                      {"info", image.Path().string(), "--json"},
+                                                      {"update", image.Path().string(), "--simulate"}}) {
+        SCOPED_TRACE(arguments[0] + " " + arguments.back());
+        const CommandRun run = RunKorvanFlash(arguments);
+        EXPECT_EQ(run.status, ExitStatus::FileRefused);
+        EXPECT_EQ(run.out, "") << "none of its fields is shown";
+        EXPECT_EQ(run.err, refusal);
+    }
 }
 
 TEST(InfoAndListCommands, DescribeImagesAndGamepads)
