@@ -192,7 +192,9 @@ std::vector<CommandDeclaration> Declare()
          "FILE",
          "an image's version, beta, model code, length, CRC-32, verdict",
          "Shows the image's version, beta, model code, firmware length and CRC-32, and\n"
-         "whether this updater would write it. Exit status 0 when it would, 3 or 4 when\nnot.",
+         "whether this updater would write it. The CRC-32 covers the header and the\n"
+         "firmware it announces; bytes after them are counted, never read. Exit status\n"
+         "0 when it would write it, 3 or 4 when not, 130 when interrupted.",
          {Json("one JSON object")},
          "",
          ValueKind::Image},
@@ -210,6 +212,7 @@ std::vector<CommandDeclaration> Declare()
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }), DryRunFlag(),
           Text("--trace", "FILE", ValueKind::File, "write a time-stamped hex transcript of every report",
                &Options::traceFile),
+          Flag("--force", "", "overwrite the --trace FILE if it exists", [](Options& o) { o.force = true; }),
           Verbose()},
          commandNotes + exitStatus,
          ValueKind::Image},

@@ -30,7 +30,7 @@ struct Options {
     std::optional<std::string> traceFile;
     std::uint32_t sampleBytes = 256 * 1024;
     std::uint32_t sampleModel = update::TARGET_GAMEPAD_TYPE;
-    bool force = false;  // sample: overwrite an existing FILE
+    bool force = false;  // sample: overwrite an existing FILE; update: an existing --trace FILE
     bool dryRun = false; // update: stop before anything is erased
 
     // Several gamepads are updated at once, each on its own thread.

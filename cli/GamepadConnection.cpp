@@ -1,18 +1,49 @@
 #include "cli/GamepadConnection.h"
 
-#include <cerrno>
-#include <system_error>
-
 #include "cli/ExchangeLines.h"
 #include "emulator/ChooseHidBackend.h"
 #include "platform/sys/Utf8Path.h"
+#include "platform/sys/WrittenFile.h"
 
 namespace cli {
+
+namespace {
+
+std::string TranscriptRefusal(const std::string& name, const platform::sys::WrittenFile& refused)
+{
+    switch (refused.problem) {
+    case platform::sys::WriteProblem::Exists:
+        return "The transcript file " + name + " already exists; add --force to overwrite it.";
+    case platform::sys::WriteProblem::Link:
+        return "The transcript file " + name + " is a symbolic link, which is not followed; name the file itself.";
+    case platform::sys::WriteProblem::NotRegularFile:
+        return "The transcript file " + name + " is not a regular file; name a new file.";
+    case platform::sys::WriteProblem::None:
+    case platform::sys::WriteProblem::Other:
+        break;
+    }
+    return "Cannot write the transcript file " + name + ": " + refused.systemReason + ".";
+}
+
+} // namespace
 
 std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& options, ConnectionFailure& failure,
                                                              const Console& console)
 {
     std::unique_ptr<GamepadConnection> connection(new GamepadConnection());
+    // The transcript first: a name that cannot take it ends the run before
+    // any gamepad is looked for or opened.
+    if (options.traceFile) {
+        const std::string& name = *options.traceFile;
+        platform::sys::WrittenFile transcript =
+            platform::sys::CreateWrittenFile(platform::sys::PathFromUtf8(name), options.force);
+        if (!transcript.file) {
+            failure = {ExitStatus::CannotWrite, TranscriptRefusal(name, transcript)};
+            return nullptr;
+        }
+        connection->m_transcript = std::move(transcript.file);
+        connection->m_transcriptName = name;
+    }
     connection->m_protocolSleep = console.protocolSleep;
     if (console.hidDevices && !options.simulate) {
         connection->m_backend = console.hidDevices;
@@ -25,15 +56,7 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
         }
         connection->m_backend = connection->m_chosen.get();
     }
-    if (options.traceFile) {
-        connection->m_transcript.reset(platform::sys::OpenFile(*options.traceFile, "w"));
-        if (!connection->m_transcript) {
-            const std::string reason = std::generic_category().message(errno);
-            failure = {ExitStatus::CannotWrite,
-                       "Cannot write the transcript file " + *options.traceFile + ": " + reason + "."};
-            return nullptr;
-        }
-        connection->m_transcriptName = *options.traceFile;
+    if (connection->m_transcript) {
         connection->m_tracing =
             std::make_unique<platform::hid::TracingHidBackend>(*connection->m_backend, connection->m_transcript.get(),
                                                                options.SeveralGamepads());

@@ -61,6 +61,13 @@ ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image)
                        name + " is too short for a firmware image: " + std::to_string(*read) +
                            " bytes, where its header alone takes 28.");
     check.header = update::zr_firmware_header::Parse(headerBytes);
+    // Another model's image still fits its file; bytes that fail both are no
+    // header at all, and their fields mean nothing to show.
+    const std::uint64_t needed = update::FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
+    if (check.header.pid != update::TARGET_GAMEPAD_TYPE && check.fileBytes < needed)
+        return Problem(check, ExitStatus::FileRefused,
+                       name + " is not a firmware image for this gamepad: its first bytes name neither its model " +
+                           "nor a length the file holds. Choose the image made for it.");
     check.headerRead = true;
     check.sample = update::IsSampleImage(check.header);
 
@@ -75,7 +82,6 @@ ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image)
                        name + " announces " + std::to_string(check.header.fileContent) +
                            " firmware bytes, more than the " + std::to_string(update::MAX_FIRMWARE_BYTES >> 20) +
                            " MiB this updater writes to any gamepad. Choose the image made for it.");
-    const std::uint64_t needed = update::FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
     if (check.fileBytes < needed)
         return Problem(check, ExitStatus::FileUnreadable,
                        name + " is truncated: its header announces " + std::to_string(check.header.fileContent) +

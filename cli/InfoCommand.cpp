@@ -17,8 +17,14 @@ ExitStatus RunInfo(const Options& options, const Console& console)
         PrintLine(console.err, ErrorLine(check.problem));
         return check.status;
     }
-    const auto crc = update::FileCrc(image);
     const update::zr_firmware_header& header = check.header;
+    const update::ImageCrc imageCrc = update::FileCrc(image, header, console.interrupted);
+    if (imageCrc.stopped) {
+        PrintLine(console.err, ErrorLine("Interrupted while reading " + options.file + " for its CRC-32."));
+        return ExitStatus::Interrupted;
+    }
+    const auto& crc = imageCrc.crc;
+    const std::uint64_t trailingBytes = check.fileBytes - imageCrc.coveredBytes;
     const std::string model = HexText(header.pid);
     const std::string crcText = crc ? HexText(*crc, 8) : "unreadable";
 
@@ -30,6 +36,7 @@ ExitStatus RunInfo(const Options& options, const Console& console)
         object["model"] = model;
         object["firmwareBytes"] = header.fileContent;
         object["fileBytes"] = check.fileBytes;
+        object["trailingBytes"] = trailingBytes;
         if (crc) {
             object["crc32"] = *crc;
             object["crc32Hex"] = crcText;
@@ -46,6 +53,9 @@ ExitStatus RunInfo(const Options& options, const Console& console)
                      ShownText(options.file).c_str(), update::FirmwareVersionText(header).c_str(),
                      static_cast<unsigned>(header.beta), model.c_str(), static_cast<unsigned>(header.fileContent),
                      crcText.c_str());
+        if (trailingBytes > 0)
+            PrintLine(console.out, "Trailing:    " + std::to_string(trailingBytes) +
+                                       " bytes after the firmware, not in the CRC-32 and never written");
         if (check.sample)
             std::fprintf(console.out, "Note:        a synthetic sample for --simulate, not firmware\n");
         PrintLine(console.out, "Verdict:     " + (check.Usable() ? std::string("accepted by this updater")

@@ -3,8 +3,8 @@
 // an update can use (the header and the largest firmware), are read once when
 // it opens: the header checks and every chunk written come from that one
 // copy, so a file rewritten, truncated or grown during an update changes
-// nothing of what the gamepad is given. Only bytes behind those (which only a
-// whole-file checksum reads) come from the file later. Only a regular file
+// nothing of what the gamepad is given. Only bytes behind those (which only the
+// checksum of an image announcing more firmware reads) come from the file later. Only a regular file
 // opens: a FIFO or a device would block the reader or never end.
 
 #include <cstddef>

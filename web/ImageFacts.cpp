@@ -20,7 +20,7 @@ std::string DescribeImage(const std::string& path, const std::string& name)
     const cli::ImageCheck check = cli::CheckImage(path, image);
     if (!check.headerRead)
         return name + ": " + check.problem;
-    const auto crc = update::FileCrc(image);
+    const auto crc = update::FileCrc(image, check.header, [] { return false; }).crc;
     std::string text = name + ": version " + update::FirmwareVersionText(check.header) + ", model code " +
                        cli::HexText(check.header.pid) + ", " + std::to_string(check.header.fileContent) +
                        " bytes of firmware, CRC-32 " + (crc ? cli::HexText(*crc, 8) : std::string("unreadable")) + ".";

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -204,7 +207,7 @@ TEST(UpdateCommand, UnusableFilesAreRefusedBeforeAnyGamepadIsTouched)
 TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
 {
     TempFile image(Sample(8 * 1024));
-    TempFile trace({});
+    FreeName trace;
     const CommandRun run = RunKorvanFlash(
         {"update", image.Path().string(), "--simulate=bitflip=0x1800", "--json", "--trace", trace.Path().string()});
     EXPECT_EQ(run.status, ExitStatus::DeviceFailed);
@@ -225,6 +228,30 @@ TEST(UpdateCommand, JsonGivesOneObjectPerEventAndTheTraceEveryReport)
     text << transcript.rdbuf();
     EXPECT_TRUE(Contains(text.str(), " out  00 05 08 00")) << "the model query";
     EXPECT_TRUE(Contains(text.str(), "  in  00 00 05 00 00 08 00 00")) << "its answer";
+}
+
+TEST(InfoAndUpdateCommands, RefuseBytesNamingAnotherModelAndMoreFirmwareThanTheFileHoldsAsNoImage)
+{
+    // Bytes of no image, their header fields as the first of them read.
+    std::vector<std::uint8_t> bytes(100 * 1024);
+    std::mt19937 noise(32);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(noise());
+    const std::array<std::uint8_t, 8> lengthAndModel{0xE6, 0xFD, 0xD8, 0x20, 0xA5, 0xCB, 0x5D, 0x77};
+    std::copy(lengthAndModel.begin(), lengthAndModel.end(), bytes.begin() + 8); // 551091686, 0x775DCBA5
+    TempFile image(bytes);
+    const std::string refusal = "korvan-flash: " + image.Path().string() +
+                                " is not a firmware image for this gamepad: its first bytes name neither its model "
+                                "nor a length the file holds. Choose the image made for it.\n";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"info", image.Path().string()},
+                                                      {"info", image.Path().string(), "--json"},
+                                                      {"update", image.Path().string(), "--simulate"}}) {
+        SCOPED_TRACE(arguments[0] + " " + arguments.back());
+        const CommandRun run = RunKorvanFlash(arguments);
+        EXPECT_EQ(run.status, ExitStatus::FileRefused);
+        EXPECT_EQ(run.out, "") << "none of its fields is shown";
+        EXPECT_EQ(run.err, refusal);
+    }
 }
 
 TEST(InfoAndListCommands, DescribeImagesAndGamepads)
@@ -265,6 +292,37 @@ TEST(InfoAndListCommands, InfoShowsTheCrc32WithAllEightHexDigits)
     const CommandRun json = RunKorvanFlash({"info", image.Path().string(), "--json"});
     EXPECT_TRUE(Contains(json.out, "\"crc32\":" + std::to_string(crc()) + ",\"crc32Hex\":\"" + expected + "\""))
         << json.out;
+}
+
+TEST(InfoAndListCommands, InfoTakesItsCrc32OverTheHeaderAndAnnouncedFirmwareAndCountsTheBytesBehindThem)
+{
+    const std::vector<std::uint8_t> bytes = update::MakeSampleImage({.imageBytes = 4096, .trailingBytes = 70000});
+    TempFile image(bytes);
+    const std::uint32_t crc =
+        update::Crc32(0, std::span<const std::uint8_t>(bytes.data(), update::FIRMWARE_HEADER_SIZE + 4096));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "0x%08X", static_cast<unsigned>(crc));
+
+    const CommandRun human = RunKorvanFlash({"info", image.Path().string()});
+    EXPECT_EQ(human.status, ExitStatus::Success) << human.err;
+    EXPECT_TRUE(Contains(human.out, std::string("CRC-32:      ") + expected + "\n")) << human.out;
+    EXPECT_TRUE(
+        Contains(human.out, "Trailing:    70000 bytes after the firmware, not in the CRC-32 and never written\n"))
+        << human.out;
+    const CommandRun json = RunKorvanFlash({"info", image.Path().string(), "--json"});
+    EXPECT_TRUE(Contains(json.out, "\"trailingBytes\":70000")) << json.out;
+    EXPECT_TRUE(Contains(json.out, "\"crc32\":" + std::to_string(crc) + ",")) << json.out;
+}
+
+TEST(InfoAndListCommands, InfoStopsReadingAtTheFirstInterruptionWithStatus130)
+{
+    TempFile image(update::MakeSampleImage({.imageBytes = 4 * 1024 * 1024}));
+    int asked = 0;
+    const CommandRun run = RunKorvanFlash({"info", image.Path().string()}, [&asked] { return ++asked > 2; });
+    EXPECT_EQ(run.status, ExitStatus::Interrupted);
+    EXPECT_EQ(asked, 3) << "the first request to stop is the last question";
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "korvan-flash: Interrupted while reading " + image.Path().string() + " for its CRC-32.\n");
 }
 
 } // namespace

@@ -226,7 +226,7 @@ TEST(UpdateSeveralGamepads, EachLineOfTheirTranscriptNamesItsGamepad)
 {
     EmulatedBus bus("count=2");
     TempFile image(Image());
-    TempFile trace({});
+    FreeName trace;
     const CommandRun run =
         RunKorvanFlash({"update", image.Path().string(), "--all", "--trace", trace.Path().string()}, {}, &bus.backend);
     ASSERT_EQ(run.status, ExitStatus::Success) << run.err;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -9,6 +10,12 @@
 #include "NotRegularFiles.h"
 #include "TempFile.h"
 #include "update/SampleImage.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 namespace cli {
 namespace {
@@ -19,28 +26,22 @@ std::vector<std::uint8_t> Contents(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A name in the temporary folder that nothing has yet; removed at the end.
-struct FreeName {
-    FreeName() { std::filesystem::remove(file.Path()); }
-    TempFile file{{}};
-};
-
 // A name in a folder that does not exist: a free name of this run's own.
 std::filesystem::path InMissingFolder(const char* name)
 {
     const FreeName folder;
-    return folder.file.Path() / name;
+    return folder.Path() / name;
 }
 
 TEST(SampleCommand, WritesTheSameBytesAsTheSampleImageInBlocks)
 {
     FreeName target;
-    const std::string name = target.file.Path().string();
+    const std::string name = target.Path().string();
     // Past a block boundary, not a whole number of blocks.
     const CommandRun run = RunKorvanFlash({"sample", name, "--size", "1000001", "--model", "0x1C42"});
     EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_EQ(run.out, "Wrote " + name + ": a synthetic 1000001-byte image for --simulate.\n");
-    EXPECT_EQ(Contents(target.file.Path()), update::MakeSampleImage({.imageBytes = 1'000'001, .pid = 0x1C42}));
+    EXPECT_EQ(Contents(target.Path()), update::MakeSampleImage({.imageBytes = 1'000'001, .pid = 0x1C42}));
 }
 
 TEST(SampleCommand, KeepsAnExistingFileUnlessForced)
@@ -84,7 +85,14 @@ TEST(TraceFile, ThatCannotBeWrittenIsNoUsageErrorAndSaysWhy)
     const std::string trace = InMissingFolder("trace.txt").string();
     const CommandRun run = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", trace});
     EXPECT_EQ(run.status, ExitStatus::CannotWrite);
-    EXPECT_EQ(run.err, "korvan-flash: Cannot write the transcript file " + trace + ": No such file or directory.\n");
+    const std::string told = "korvan-flash: Cannot write the transcript file " + trace + ": ";
+#ifdef _WIN32
+    // The system's own words, which Windows and Wine put differently.
+    EXPECT_TRUE(run.err.starts_with(told) && run.err.ends_with(".\n") && run.err.find('\n') + 1 == run.err.size())
+        << run.err;
+#else
+    EXPECT_EQ(run.err, told + "No such file or directory.\n");
+#endif
 }
 
 TEST(TraceFile, ThatIsTheImageItselfIsRefusedBeforeAnythingIsWritten)
@@ -111,6 +119,104 @@ TEST(TraceFile, ThatIsTheImageItselfIsRefusedBeforeAnythingIsWritten)
     }
     std::filesystem::remove(link, noSymlinks);
 }
+
+#ifndef _WIN32
+// A name that must not take a transcript, made in place of a TempFile.
+struct RefusedTraceName {
+    const char* what;
+    std::function<void(const TempFile&)> make;
+    bool force;
+    const char* refusal; // after "The transcript file NAME"
+};
+
+TEST(TraceFile, IsRefusedAtALinkAFifoAFolderOrAnExistingFileBeforeAnyGamepadIsLookedFor)
+{
+    const auto linkToFreeName = [](const TempFile& file) {
+        std::filesystem::remove(file.Path());
+        std::filesystem::create_symlink(file.Path().string() + ".target", file.Path());
+    };
+    const auto linkToFile = [](const TempFile& file) {
+        std::filesystem::rename(file.Path(), file.Path().string() + ".target");
+        std::filesystem::create_symlink(file.Path().string() + ".target", file.Path());
+    };
+    const auto folder = [](const TempFile& file) {
+        std::filesystem::remove(file.Path());
+        std::filesystem::create_directory(file.Path());
+    };
+    const char* const exists = " already exists; add --force to overwrite it.";
+    const char* const link = " is a symbolic link, which is not followed; name the file itself.";
+    const char* const notRegular = " is not a regular file; name a new file.";
+    const std::vector<RefusedTraceName> cases{
+        {"an existing file", [](const TempFile&) {}, false, exists},
+        {"a link to a free name", linkToFreeName, false, link},
+        {"a link to a free name, forced", linkToFreeName, true, link},
+        {"a link to a file, forced", linkToFile, true, link},
+        {"a FIFO nobody reads", BecomeFifo, false, notRegular},
+        {"a FIFO nobody reads, forced", BecomeFifo, true, notRegular},
+        {"a folder, forced", folder, true, notRegular},
+    };
+    const std::vector<std::uint8_t> imageBytes = update::MakeSampleImage({.imageBytes = 4096});
+    TempFile image(imageBytes);
+    for (const RefusedTraceName& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        const std::vector<std::uint8_t> precious{1, 2, 3};
+        TempFile trace(precious);
+        refused.make(trace);
+        const std::string name = trace.Path().string();
+        const std::string target = name + ".target";
+        std::vector<std::string> arguments{"update", image.Path().string(), "--simulate", "--trace", name};
+        if (refused.force)
+            arguments.push_back("--force");
+        const CommandRun run = RunKorvanFlash(arguments);
+        EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+        EXPECT_EQ(run.out, "") << "no gamepad was looked for";
+        EXPECT_EQ(run.err, "korvan-flash: The transcript file " + name + refused.refusal + "\n");
+        if (std::filesystem::is_regular_file(name)) {
+            EXPECT_EQ(Contents(name), precious);
+        }
+        std::error_code noTarget;
+        if (std::filesystem::exists(target)) {
+            EXPECT_EQ(Contents(target), precious) << "a link's target is never written";
+        }
+        std::filesystem::remove(target, noTarget);
+        std::filesystem::remove(name, noTarget);
+    }
+}
+
+TEST(TraceFile, ReplacesAnExistingFileWhenForcedAndTakesDevNull)
+{
+    TempFile image(update::MakeSampleImage({.imageBytes = 4096}));
+    TempFile existing({'o', 'l', 'd'});
+    for (const std::string& trace : {existing.Path().string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(trace);
+        const CommandRun run =
+            RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", trace, "--force"});
+        EXPECT_EQ(run.status, ExitStatus::Success) << run.err;
+    }
+    const std::vector<std::uint8_t> transcript = Contents(existing.Path());
+    ASSERT_GT(transcript.size(), 3u);
+    EXPECT_NE(std::vector<std::uint8_t>(transcript.begin(), transcript.begin() + 3),
+              std::vector<std::uint8_t>({'o', 'l', 'd'}));
+
+    const CommandRun unforced = RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", "/dev/null"});
+    EXPECT_EQ(unforced.status, ExitStatus::Success) << "/dev/null has nothing to lose: " << unforced.err;
+}
+
+TEST(TraceFile, IsRefusedAtATerminalWhereItWouldTearTheOutput)
+{
+    const int controller = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(controller, 0);
+    ASSERT_EQ(::grantpt(controller), 0);
+    ASSERT_EQ(::unlockpt(controller), 0);
+    const std::string terminal = ::ptsname(controller);
+    TempFile image(update::MakeSampleImage({.imageBytes = 4096}));
+    const CommandRun run =
+        RunKorvanFlash({"update", image.Path().string(), "--simulate", "--trace", terminal, "--force"});
+    ::close(controller);
+    EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+    EXPECT_EQ(run.err, "korvan-flash: The transcript file " + terminal + " is not a regular file; name a new file.\n");
+}
+#endif
 
 #ifndef _WIN32
 TEST(TraceFile, ALineThatCannotBeWrittenIsToldAfterTheUpdateWhichGoesOn)

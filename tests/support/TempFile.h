@@ -38,3 +38,15 @@ private:
 
     std::filesystem::path m_path;
 };
+
+// A name in the temporary folder that nothing has yet, for a file the code
+// under test makes; removed at the end.
+class FreeName {
+public:
+    FreeName() { std::filesystem::remove(m_file.Path()); }
+
+    const std::filesystem::path& Path() const { return m_file.Path(); }
+
+private:
+    TempFile m_file{{}};
+};

@@ -6,6 +6,7 @@
 #include "update/FileCrc.h"
 #include "update/FirmwareFile.h"
 #include "update/FirmwareHeader.h"
+#include "update/SampleImage.h"
 
 namespace update {
 namespace {
@@ -62,23 +63,65 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
     return bytes;
 }
 
-TEST(FileCrc, MatchesZlibOverWholeFilesOfAnySize)
+zr_firmware_header ParseHeader(const std::vector<std::uint8_t>& bytes)
 {
-    const std::string digits = "123456789";
+    std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
+    std::copy_n(bytes.begin(), header.size(), header.begin());
+    return zr_firmware_header::Parse(header);
+}
+
+TEST(FileCrc, MatchesZlibOverTheHeaderAndTheFirmwareItAnnouncesAndNothingBehindThem)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t firmwareBytes;
+        std::uint32_t trailingBytes;
+    };
     // The last is longer than what opening reads: its tail comes from the file.
-    const std::size_t sizes[] = {0, 9, 65536, 200'001, FirmwareFile::LOADED_BYTES + 1000};
-    for (std::size_t size : sizes) {
-        const auto bytes = size == 9 ? std::vector<std::uint8_t>(digits.begin(), digits.end()) : Pattern(size);
+    const Case cases[] = {
+        {"one firmware byte", 1, 0},
+        {"a whole number of pieces", 65536 - FIRMWARE_HEADER_SIZE, 0},
+        {"bytes behind the firmware", 200'001, 70'000},
+        {"firmware beyond what opening reads", MAX_FIRMWARE_BYTES, 1000},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto bytes = MakeSampleImage({.imageBytes = each.firmwareBytes, .trailingBytes = each.trailingBytes});
         TempFile file(bytes);
         FirmwareFile image;
         ASSERT_TRUE(image.Open(file.Path()));
-        const auto crc = FileCrc(image);
-        ASSERT_TRUE(crc) << size;
-        EXPECT_EQ(*crc, static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())))) << size;
-        if (size == 9) {
-            EXPECT_EQ(*crc, 0xCBF43926u) << "the published check value";
-        }
+        const std::uint64_t covered = FIRMWARE_HEADER_SIZE + std::uint64_t{each.firmwareBytes};
+        const ImageCrc crc = FileCrc(image, ParseHeader(bytes), [] { return false; });
+        ASSERT_TRUE(crc.crc);
+        EXPECT_EQ(crc.coveredBytes, covered);
+        EXPECT_EQ(*crc.crc, static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(covered))));
     }
+}
+
+TEST(FileCrc, CoversAWholeFileShorterThanItsHeaderAnnounces)
+{
+    auto bytes = MakeSampleImage({.imageBytes = 4096});
+    bytes.resize(1000);
+    TempFile file(bytes);
+    FirmwareFile image;
+    ASSERT_TRUE(image.Open(file.Path()));
+    const ImageCrc crc = FileCrc(image, ParseHeader(bytes), [] { return false; });
+    ASSERT_TRUE(crc.crc);
+    EXPECT_EQ(crc.coveredBytes, 1000u);
+    EXPECT_EQ(*crc.crc, static_cast<std::uint32_t>(crc32(0L, bytes.data(), 1000)));
+}
+
+TEST(FileCrc, StopsBeforeTheNextPieceWhenAsked)
+{
+    const auto bytes = MakeSampleImage({.imageBytes = 1024 * 1024});
+    TempFile file(bytes);
+    FirmwareFile image;
+    ASSERT_TRUE(image.Open(file.Path()));
+    int asked = 0;
+    const ImageCrc crc = FileCrc(image, ParseHeader(bytes), [&asked] { return ++asked > 1; });
+    EXPECT_TRUE(crc.stopped);
+    EXPECT_FALSE(crc.crc);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(FirmwareFile, ReadsInPlaceAndShortAtTheEnd)

@@ -25,6 +25,8 @@ public:
 
     bool IsValid() const { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return m_handle; }
+    // Hands the handle to a new owner (a C runtime descriptor, ...).
+    HANDLE Release() { return std::exchange(m_handle, nullptr); }
     void Reset()
     {
         if (IsValid())

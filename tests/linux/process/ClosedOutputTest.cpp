@@ -13,7 +13,7 @@ namespace {
 TEST(KorvanFlashClosedOutput, AnUpdateWhoseOutputNobodyReadsRunsToItsEnd)
 {
     const TempFile image = Sample(64 * 1024);
-    const TempFile transcript({});
+    const FreeName transcript;
     SpawnedProgram flash({KORVAN_FLASH, "update", image.Path().string(), "--simulate", "--trace",
                           transcript.Path().string()},
                          StandardOutput::Closed);

@@ -48,7 +48,7 @@ struct TracedSlowUpdate {
     }
 
     const TempFile image = LargeSample();
-    const TempFile transcript{{}};
+    const FreeName transcript;
     SpawnedProgram flash{
         {KORVAN_FLASH, "update", image.Path().string(), SLOW_WRITE, "--trace", transcript.Path().string()}};
 };

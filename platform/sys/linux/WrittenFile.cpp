@@ -1,0 +1,92 @@
+#include "platform/sys/WrittenFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::sys {
+
+namespace {
+
+// Closes the descriptor unless a stream took it over.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+WrittenFile Refused(WriteProblem problem)
+{
+    return {nullptr, problem, {}};
+}
+
+WrittenFile SystemFailure(int error)
+{
+    return {nullptr, WriteProblem::Other, std::generic_category().message(error)};
+}
+
+// Why `path` did not open with `error`: what the name stands for, seen
+// without following a link, tells more than the error (a link gives ELOOP, a
+// FIFO without a reader and a socket ENXIO).
+WrittenFile Failure(const std::filesystem::path& path, int error, bool replace)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) {
+        if (S_ISLNK(status.st_mode))
+            return Refused(WriteProblem::Link);
+        if (S_ISREG(status.st_mode) && !replace)
+            return Refused(WriteProblem::Exists);
+        if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode))
+            return Refused(WriteProblem::NotRegularFile);
+    }
+    return SystemFailure(error);
+}
+
+} // namespace
+
+WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace)
+{
+    constexpr int FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), FLAGS | O_CREAT | O_EXCL, 0666);
+    const bool created = fd >= 0;
+    if (!created && errno == EEXIST)
+        fd = ::open(path.c_str(), FLAGS);
+    if (fd < 0)
+        return Failure(path, errno, replace);
+    Descriptor descriptor(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return SystemFailure(errno);
+    if (S_ISREG(status.st_mode)) {
+        if (!created && !replace)
+            return Refused(WriteProblem::Exists);
+        if (!created && ::ftruncate(fd, 0) != 0)
+            return SystemFailure(errno);
+    } else if (!S_ISCHR(status.st_mode) || ::isatty(fd)) {
+        return Refused(WriteProblem::NotRegularFile);
+    }
+    OwnedFile file(::fdopen(fd, "w"));
+    if (!file)
+        return SystemFailure(errno);
+    descriptor.Release();
+    return {std::move(file), WriteProblem::None, {}};
+}
+
+} // namespace platform::sys
