@@ -13,25 +13,6 @@ namespace platform::sys {
 
 namespace {
 
-// Closes the descriptor unless a stream took it over.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 WrittenFile Refused(WriteProblem problem)
 {
     return {nullptr, problem, {}};
@@ -70,7 +51,13 @@ WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace)
         fd = ::open(path.c_str(), FLAGS);
     if (fd < 0)
         return Failure(path, errno, replace);
-    Descriptor descriptor(fd);
+    // The stream owns the descriptor from here on, on the refusals below too.
+    OwnedFile file(::fdopen(fd, "w"));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return SystemFailure(error);
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return SystemFailure(errno);
@@ -82,10 +69,6 @@ WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace)
     } else if (!S_ISCHR(status.st_mode) || ::isatty(fd)) {
         return Refused(WriteProblem::NotRegularFile);
     }
-    OwnedFile file(::fdopen(fd, "w"));
-    if (!file)
-        return SystemFailure(errno);
-    descriptor.Release();
     return {std::move(file), WriteProblem::None, {}};
 }
 
