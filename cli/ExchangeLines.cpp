@@ -55,6 +55,8 @@ std::string Outcome(const update::ExchangeRecord& record)
         return "answered";
     case update::ExchangeFault::Silent:
         return "no answer";
+    case update::ExchangeFault::NotTaken:
+        return "the request was not taken";
     case update::ExchangeFault::Unexpected:
         return "no report echoed the command";
     case update::ExchangeFault::NonZeroReplyType:

@@ -178,10 +178,19 @@ FoundGamepad OpenSelectedGamepad(update::GamepadChannel& hid, update::UpdateProt
     }
     const auto model =
         update::QueryModelCode(protocol, update::MODEL_QUERIES, update::ModelQueries::UntilAnswered).first;
-    if (!model)
-        return Failure(ExitStatus::DeviceFailed,
-                       "The gamepad at " + found.path +
-                           " does not answer. Reconnect it in update mode (switched off, LB + RB held).");
+    if (!model) {
+        const std::string RECONNECT = " Reconnect it in update mode (switched off, LB + RB held).";
+        switch (protocol.LastFault()) {
+        case update::ExchangeFault::Lost:
+            return Failure(ExitStatus::NoGamepad, "The gamepad at " + found.path +
+                                                      " went away while it was asked for its model. " +
+                                                      NO_GAMEPAD_HINT);
+        case update::ExchangeFault::NotTaken:
+            return Failure(ExitStatus::DeviceFailed, "The gamepad at " + found.path + " takes no reports." + RECONNECT);
+        default:
+            return Failure(ExitStatus::DeviceFailed, "The gamepad at " + found.path + " does not answer." + RECONNECT);
+        }
+    }
     if (!update::IsAcceptedModelCode(*model))
         return Failure(ExitStatus::NoGamepad, "The device at " + found.path + " reports model " + HexText(*model) +
                                                   ", which this updater does not support.");

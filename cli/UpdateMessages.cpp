@@ -83,6 +83,8 @@ std::string FaultClause(const update::UpdateEvent& event)
         if (event.step == update::UpdateStep::Erase)
             return "the gamepad did not acknowledge erasing the block at flash offset " + HexText(event.flashOffset, 6);
         return "the gamepad stopped answering " + during;
+    case update::UpdateProblem::CommandNotTaken:
+        return "the gamepad took no report " + during + ", though it is still connected";
     case update::UpdateProblem::UnexpectedAnswer:
         return "the gamepad answered with an unexpected report " + during;
     case update::UpdateProblem::NonZeroReplyType:
@@ -181,6 +183,8 @@ constexpr std::array PROBLEMS{
                    return std::string("The image holds no firmware; nothing was erased.");
                }},
     ProblemRow{update::UpdateProblem::NoAnswer, "no-answer", ExitStatus::DeviceFailed, ExchangeFailureMessage},
+    ProblemRow{update::UpdateProblem::CommandNotTaken, "command-not-taken", ExitStatus::DeviceFailed,
+               ExchangeFailureMessage},
     ProblemRow{update::UpdateProblem::UnexpectedAnswer, "unexpected-answer", ExitStatus::DeviceFailed,
                ExchangeFailureMessage},
     ProblemRow{update::UpdateProblem::NonZeroReplyType, "nonzero-reply-type", ExitStatus::DeviceFailed,
@@ -200,6 +204,14 @@ constexpr std::array PROBLEMS{
                [](const update::UpdateReport& report) {
                    return Sentence(FirstFaultLead(report,
                                                   ", so the head was not saved over flash that may not be erased.")) +
+                          std::string(RETRY);
+               }},
+    ProblemRow{update::UpdateProblem::StrayAnswers, "stray-answers", ExitStatus::DeviceFailed,
+               [](const update::UpdateReport& report) {
+                   return "The gamepad sent region checksums that no request was waiting for, both times the " +
+                          std::string(report.step == update::UpdateStep::VerifyHead ? "head's" : "written") +
+                          " regions were checked: its checksums cannot be told apart, so the update is not "
+                          "confirmed." +
                           std::string(RETRY);
                }},
     ProblemRow{update::UpdateProblem::Interrupted, "interrupted", ExitStatus::Interrupted, Interruption},

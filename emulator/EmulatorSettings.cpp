@@ -93,6 +93,7 @@ constexpr std::array FAULT_KEYS{
     FaultKey{"refuse", FaultKind::Refuse, "send a report of reply type 1 for the Nth frame of CMD, then answer"},
     FaultKey{"refuse-only", FaultKind::RefuseOnly, "send only a report of reply type 1 for the Nth frame of CMD"},
     FaultKey{"stall", FaultKind::Stall, "from the Nth frame of CMD on, take no report: writes fail after 1 s"},
+    FaultKey{"repeat", FaultKind::Repeat, "answer the Nth frame of CMD, and again when the next frame comes"},
 };
 
 constexpr std::string_view COUNT_KEY = "count";

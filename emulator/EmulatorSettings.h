@@ -23,6 +23,7 @@ enum class FaultKind {
     Refuse,     // first a report of a non-zero reply type, then carried out and answered
     RefuseOnly, // nothing done; only a report of a non-zero reply type, no answer
     Stall,      // from this frame on the device takes no report: each write fails at the host's write bound
+    Repeat,     // carried out and answered, and the answer sent once more when the next frame comes in
 };
 
 struct CommandFault {

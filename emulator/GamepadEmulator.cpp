@@ -158,6 +158,9 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
         m_muted = true;
     if (m_muted || faultIs(FaultKind::Drop))
         return outcome;
+    // Sent again as soon as this frame is in, ahead of its own answer.
+    if (m_repeat)
+        outcome.replies.push_back({*std::exchange(m_repeat, std::nullopt), m_frameTime * 2});
 
     // The command starts once its report has crossed the wire and the
     // command before it is done; a report it sends crosses the wire back.
@@ -179,6 +182,8 @@ WriteOutcome GamepadEmulator::OnOutputReport(std::span<const std::uint8_t> repor
         outcome.leaveAfter = reply.delay; // the answer still gets out first
     }
     outcome.replies.push_back(reply);
+    if (faultIs(FaultKind::Repeat))
+        m_repeat = reply.report;
     return outcome;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
     bool m_muted = false;
     bool m_stalled = false; // takes no more reports
     bool m_left = false;
+    std::optional<platform::hid::ReportBuffer> m_repeat; // an answer to send again with the next frame's
 };
 
 } // namespace emulator

@@ -15,6 +15,7 @@ namespace update {
 enum class ExchangeFault {
     None,
     Silent,           // no report came within the operation's limit
+    NotTaken,         // the request could not be written, and the gamepad is still there
     Unexpected,       // reports came, but none echoed the command
     NonZeroReplyType, // reports echoed the command with a reply type other than 0
     Lost,             // the channel failed or was not open: the gamepad is gone

@@ -28,6 +28,8 @@ UpdateProblem ProblemOf(ExchangeFault fault)
         return UpdateProblem::NonZeroReplyType;
     case ExchangeFault::Lost:
         return UpdateProblem::GamepadLost;
+    case ExchangeFault::NotTaken:
+        return UpdateProblem::CommandNotTaken;
     case ExchangeFault::None:
     case ExchangeFault::Silent:
         break;
@@ -236,6 +238,27 @@ UpdateReport FlashUpdate::VerifyRegions(FirmwareFile& image, const Geometry& geo
                                         std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
 {
     m_observer.OnStep(step);
+    // A checksum answer carries no region: one the gamepad sent twice stands
+    // in for the next region's, and that region's own comes after it. When
+    // answers came that no request waited for, whatever the step read may
+    // belong to other regions: its regions are asked once more, and a second
+    // time nothing it read is trusted.
+    constexpr int CHECK_PASSES = 2;
+    for (int pass = 0; pass < CHECK_PASSES; ++pass) {
+        const std::uint32_t straysBefore = m_protocol.StrayChecksumAnswers();
+        UpdateReport report = CheckRegions(image, geometry, first, end, waitMs, step);
+        if (report.problem == UpdateProblem::Interrupted || report.problem == UpdateProblem::FileReadError)
+            return report;
+        m_protocol.AwaitLateReports();
+        if (m_protocol.StrayChecksumAnswers() == straysBefore)
+            return report;
+    }
+    return Ended(UpdateOutcome::Failed, UpdateProblem::StrayAnswers, step, first * REGION_SIZE);
+}
+
+UpdateReport FlashUpdate::CheckRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first,
+                                       std::uint32_t end, std::uint32_t waitMs, UpdateStep step)
+{
     for (std::uint32_t region = first; region < end; ++region) {
         if (UpdateReport report = VerifyRegion(image, geometry, region * REGION_SIZE, waitMs, step); !Succeeded(report))
             return report;

@@ -51,8 +51,13 @@ private:
     UpdateReport Update(FirmwareFile& image, const zr_firmware_header& header);
     UpdateReport Erase(const Geometry& geometry);
     UpdateReport Write(FirmwareFile& image, const Geometry& geometry);
+    // Checks regions [first, end) as `step`, trusting no checksum that may
+    // have been another region's.
     UpdateReport VerifyRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first, std::uint32_t end,
                                std::uint32_t waitMs, UpdateStep step);
+    // Asks each region's checksum once and compares it with the image's.
+    UpdateReport CheckRegions(FirmwareFile& image, const Geometry& geometry, std::uint32_t first, std::uint32_t end,
+                              std::uint32_t waitMs, UpdateStep step);
     UpdateReport VerifyRegion(FirmwareFile& image, const Geometry& geometry, std::uint32_t regionOffset,
                               std::uint32_t waitMs, UpdateStep step);
     UpdateReport Ended(UpdateOutcome outcome, UpdateProblem problem, UpdateStep step, std::uint32_t flashOffset = 0);

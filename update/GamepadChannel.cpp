@@ -218,9 +218,17 @@ ReportRead GamepadChannel::Receive(std::span<std::uint8_t> destination)
     return ReportRead::Gone;
 }
 
-std::size_t GamepadChannel::DiscardInput()
+std::size_t GamepadChannel::DiscardInput(const std::function<void(const ReportData&)>& dropped)
 {
-    return m_hRead ? m_hRead->DiscardInput() : 0;
+    if (!m_hRead)
+        return 0;
+    if (!dropped)
+        return m_hRead->DiscardInput();
+    return m_hRead->DiscardInput([&dropped](const ReportBuffer& report) {
+        ReportData data{};
+        std::copy_n(report.begin() + 1, data.size(), data.begin());
+        dropped(data);
+    });
 }
 
 std::vector<ChannelStatus> SurveyGamepads(HidBackend& backend)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -107,8 +108,9 @@ public:
     ReportRead Receive(std::span<std::uint8_t> destination);
     // Drops the input reports queued on the read handle: what came in since
     // the last read (a late answer to an earlier request) is no answer to
-    // the next one. How many the system told it dropped.
-    std::size_t DiscardInput();
+    // the next one. `dropped`, when given, sees each one's data first. How
+    // many were dropped.
+    std::size_t DiscardInput(const std::function<void(const ReportData&)>& dropped = nullptr);
 
     // The reply buffer the protocol reads every answer into.
     ReportData& InReport() { return m_memory.inReport; }

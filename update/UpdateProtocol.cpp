@@ -51,6 +51,12 @@ bool UpdateProtocol::SendFrameCrcEx(const std::uint8_t* data, std::uint32_t leng
     return Send(data, length, address, size, command, subcommand, true, true);
 }
 
+bool UpdateProtocol::Taken(bool written)
+{
+    m_requestNotTaken = !written;
+    return written;
+}
+
 ReportRead UpdateProtocol::ReadIntoInReport()
 {
     return m_channel.Receive(m_channel.InReport());
@@ -61,6 +67,7 @@ void UpdateProtocol::BeginOperation(std::uint16_t command, const std::uint8_t* d
 {
     m_lastFault = ExchangeFault::None;
     m_lastReplyType = 0;
+    m_requestNotTaken = false;
     m_operation = {};
     m_operation.command = command;
     m_operation.address = address;
@@ -84,7 +91,22 @@ bool UpdateProtocol::EndOperation(bool answered)
 
 void UpdateProtocol::DiscardUnreadReports()
 {
-    m_operation.discarded = m_channel.DiscardInput();
+    m_operation.discarded = m_channel.DiscardInput([this](const ReportData& report) { NoteStray(report); });
+}
+
+void UpdateProtocol::NoteStray(const ReportData& report)
+{
+    if (IsReplyTo(report, CMD_REGION_CRC))
+        ++m_strayChecksumAnswers;
+}
+
+void UpdateProtocol::AwaitLateReports()
+{
+    // Bounded: a gamepad that never stops sending is left to the next step.
+    constexpr int MOST_LATE_REPORTS = 64;
+    ReportData report{};
+    for (int read = 0; read < MOST_LATE_REPORTS && m_channel.Receive(report) == ReportRead::Report; ++read)
+        NoteStray(report);
 }
 
 bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
@@ -95,6 +117,8 @@ bool UpdateProtocol::ReceiveReplyTo(std::uint16_t command)
         m_lastFault = ExchangeFault::None;
         return true;
     }
+    if (result == ReportRead::Report && command != CMD_REGION_CRC)
+        NoteStray(m_channel.InReport());
     const ExchangeFault fault = FaultOfRead(result, command);
     // Silence after a stray report does not hide that the gamepad was
     // talking, and the first non-zero reply type seen is the one reported.
@@ -109,7 +133,7 @@ ExchangeFault UpdateProtocol::FaultOfRead(ReportRead result, std::uint16_t comma
     if (result == ReportRead::Gone)
         return ExchangeFault::Lost;
     if (result == ReportRead::TimedOut)
-        return ExchangeFault::Silent;
+        return m_requestNotTaken ? ExchangeFault::NotTaken : ExchangeFault::Silent;
     return EchoesWithNonZeroReplyType(m_channel.InReport(), command) ? ExchangeFault::NonZeroReplyType
                                                                      : ExchangeFault::Unexpected;
 }
@@ -137,7 +161,7 @@ bool UpdateProtocol::SendAndReadOnce(std::uint8_t command, const std::uint8_t* d
                                      std::uint32_t address, std::uint32_t size, std::uint32_t waitMs)
 {
     DiscardUnreadReports();
-    SendFrame(data, length, address, size, command, 0);
+    Taken(SendFrame(data, length, address, size, command, 0));
     m_sleep(std::chrono::milliseconds(waitMs));
     return ReceiveReplyTo(command);
 }
@@ -156,8 +180,11 @@ bool UpdateProtocol::FlashExchange(std::uint8_t command, const std::uint8_t* dat
 bool UpdateProtocol::EraseBlock(std::uint32_t address, std::uint32_t size)
 {
     BeginOperation(CMD_ERASE_BLOCK, nullptr, 0, address, size);
-    if (!SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0)) {
-        m_lastFault = ExchangeFault::Lost;
+    if (!Taken(SendFrameCrc(nullptr, 0, address, size, CMD_ERASE_BLOCK, 0))) {
+        // One read tells a gamepad gone from one that takes no reports.
+        ++m_operation.reads;
+        ReportData report{};
+        m_lastFault = m_channel.Receive(report) == ReportRead::Gone ? ExchangeFault::Lost : ExchangeFault::NotTaken;
         return EndOperation(false);
     }
     return EndOperation(ReceiveSlowReplyTo(CMD_ERASE_BLOCK));
@@ -176,7 +203,7 @@ bool UpdateProtocol::WriteChunk(const std::uint8_t* data, std::uint32_t address,
                                 std::uint32_t size)
 {
     BeginOperation(CMD_WRITE_DATA, data, length, address, size);
-    SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0);
+    Taken(SendFrameCrcEx(data, length, address, size, CMD_WRITE_DATA, 0));
     for (int read = 0; read < WRITE_CHUNK_READS && m_lastFault != ExchangeFault::Lost; ++read)
         if (ReceiveReplyTo(CMD_WRITE_DATA))
             return EndOperation(true);
@@ -188,7 +215,7 @@ bool UpdateProtocol::EndUpdate()
     BeginOperation(CMD_END_UPDATE, nullptr, 0, 0, 0);
     m_sleep(END_UPDATE_PAUSE);
     DiscardUnreadReports();
-    SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0);
+    Taken(SendFrame(nullptr, 0, 0, 0, CMD_END_UPDATE, 0));
     return EndOperation(ReceiveReplyTo(CMD_END_UPDATE));
 }
 
@@ -196,7 +223,7 @@ bool UpdateProtocol::ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength)
 {
     BeginOperation(CMD_DEVICE_INFO, nullptr, 0, 0, 2);
     DiscardUnreadReports();
-    SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0);
+    Taken(SendFrameEx(nullptr, 2, 0, 2, CMD_DEVICE_INFO, 0));
     if (!ReceiveReplyTo(CMD_DEVICE_INFO))
         return EndOperation(false);
     CopyAnswerPayload(out, outLength);

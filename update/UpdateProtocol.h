@@ -57,8 +57,8 @@ public:
     bool FlashExchange(std::uint8_t command, const std::uint8_t* data, std::uint32_t length, std::uint32_t address,
                        std::uint32_t size, std::uint8_t* out, std::uint32_t outLength, std::uint32_t waitMs);
     // Sends CMD_ERASE_BLOCK once and waits for its acknowledgement, skipping
-    // every other report, for at most the slow-answer time-out. Ends at once
-    // when the frame cannot be written or the channel fails.
+    // every other report, for at most the slow-answer time-out. Ends when the
+    // channel fails, and after one read when the frame cannot be written.
     bool EraseBlock(std::uint32_t address, std::uint32_t size);
     // Sends CMD_SAVE_HEAD and reads once, as FlashExchange does with no pause
     // and nothing copied out. The gamepad answers in order and may still be
@@ -75,6 +75,18 @@ public:
     // Asks for the 2-byte model code whatever outLength is; reads once.
     bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
 
+    // Reads until one read's wait passes with nothing: a report still on its
+    // way after a step's last answer (the answer that report stood in for)
+    // is seen before the next step. What such reads bring is dropped, and
+    // counted as StrayChecksumAnswers when it is one.
+    void AwaitLateReports();
+    // Answers to a region checksum request that came when none was waiting
+    // for one: dropped unread before a request, read while another answer
+    // was awaited, or caught by AwaitLateReports. Such an answer carries no
+    // region, so any checksum read while it was on its way may have been it,
+    // standing in for another region's. Counts from construction.
+    std::uint32_t StrayChecksumAnswers() const { return m_strayChecksumAnswers; }
+
     void SetSlowAnswerTimeout(std::chrono::milliseconds timeout) { m_slowAnswerTimeout = timeout; }
     // Told of every command operation as it ends; null for none.
     void SetExchangeWatcher(ExchangeWatcher* watcher) { m_watcher = watcher; }
@@ -89,6 +101,10 @@ public:
 private:
     bool Send(const std::uint8_t* data, std::uint32_t length, std::uint32_t address, std::uint32_t size,
               std::uint16_t command, std::uint16_t subcommand, bool withCrc, bool wholeFrame);
+    // Notes whether the operation's request was written; returns `written`.
+    // A read that then times out tells a gamepad that took no request, not
+    // one that did not answer.
+    bool Taken(bool written);
     // One read into the channel's reply buffer.
     ReportRead ReadIntoInReport();
     // Starts an operation: no fault seen yet.
@@ -115,14 +131,18 @@ private:
     // A read that did not bring the answer to `command`: what it was.
     ExchangeFault FaultOfRead(ReportRead result, std::uint16_t command) const;
     void CopyAnswerPayload(std::uint8_t* out, std::uint32_t outLength);
+    // Counts `report` when it answers a checksum request no one waits for.
+    void NoteStray(const ReportData& report);
 
     GamepadChannel& m_channel;
     SleepFunction m_sleep;
     std::chrono::milliseconds m_slowAnswerTimeout = SLOW_ANSWER_TIMEOUT;
     ExchangeFault m_lastFault = ExchangeFault::None;
     std::uint16_t m_lastReplyType = 0;
+    bool m_requestNotTaken = false;
     ExchangeWatcher* m_watcher = nullptr;
     ExchangeRecord m_operation;
+    std::uint32_t m_strayChecksumAnswers = 0;
     std::chrono::steady_clock::time_point m_operationStart;
 };
 

@@ -25,6 +25,7 @@ enum class UpdateProblem {
     // Failures
     EmptyImage,       // the header announces no image bytes
     NoAnswer,         // the gamepad did not answer the step's command
+    CommandNotTaken,  // the step's command could not be written to a gamepad still connected
     UnexpectedAnswer, // reports came, but none answered the step's command
     NonZeroReplyType, // reports echoed the step's command with a reply type other than 0, never as its answer
     GamepadLost,      // the channel to the gamepad failed: unplugged or gone
@@ -32,6 +33,7 @@ enum class UpdateProblem {
     FileReadError,    // the image could not be read while updating
     VerifyMismatch,   // a region's checksum differs from the image's
     HeadNotErased,    // the head's flash was not erased, so the head was not saved
+    StrayAnswers,     // checksum answers no request waited for came again when the regions were asked once more
     Interrupted,      // stopped on request between two exchanges; stays last (the messages table counts by it)
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,16 +75,22 @@ public:
     virtual ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) = 0;
     // Drops the input reports queued for this handle: answers that came after
     // their reader gave up would otherwise be read as answers to later
-    // requests. By default reads without waiting until nothing is queued (a
-    // device that never stops sending is left after a bounded number), and
-    // returns how many it read.
-    virtual std::size_t DiscardInput()
+    // requests. Reads without waiting until nothing is queued (a device that
+    // never stops sending is left after a bounded number), shows each report
+    // to `dropped` when given, and returns how many it read. Reading them,
+    // rather than having the system flush its queue, lets the caller tell
+    // what came unasked.
+    using DroppedReport = std::function<void(const ReportBuffer&)>;
+    virtual std::size_t DiscardInput(const DroppedReport& dropped = nullptr)
     {
         constexpr std::size_t MOST_DISCARDED = 1024; // far beyond any system's queue
         ReportBuffer discarded{};
         std::size_t count = 0;
-        while (count < MOST_DISCARDED && Read(discarded, 0) == ReadOutcome::Report)
+        while (count < MOST_DISCARDED && Read(discarded, 0) == ReadOutcome::Report) {
             ++count;
+            if (dropped)
+                dropped(discarded);
+        }
         return count;
     }
 };

@@ -39,9 +39,9 @@ public:
         return outcome;
     }
 
-    std::size_t DiscardInput() override
+    std::size_t DiscardInput(const DroppedReport& dropped) override
     {
-        const std::size_t count = m_inner->DiscardInput();
+        const std::size_t count = m_inner->DiscardInput(dropped);
         if (count > 0)
             Say(" in " + std::to_string(count) + " unread discarded");
         return count;

@@ -130,6 +130,16 @@ TEST(UpdateCommand, EmulatedFaultsEndWithTheirStatusAndSayWhere)
         {"access=denied", ExitStatus::NoPermission, "cannot be opened: permission denied"},
         {"plug-after-ms=86400000", ExitStatus::NoGamepad, "No gamepad in update mode found. Switch the gamepad off"},
         {"late=write@3", ExitStatus::Success, ""},
+        // What the updater saw: a gamepad still there that takes no report,
+        // one gone while asked for its model, checksums sent unasked twice.
+        {"stall=erase@1", ExitStatus::DeviceFailed,
+         "The gamepad took no report while erasing the block at flash offset 0x000000, though it is still connected"},
+        {"unplug=info@1", ExitStatus::NoGamepad, "went away while it was asked for its model"},
+        {"mute=info@1", ExitStatus::DeviceFailed, "does not answer"},
+        {"repeat=crc@1,repeat=crc@3", ExitStatus::DeviceFailed,
+         "The gamepad sent region checksums that no request was waiting for, both times the written regions were "
+         "checked"},
+        {"repeat=crc@1", ExitStatus::Success, ""},
     };
     TempFile image(Sample());
     for (const Case& c : cases) {

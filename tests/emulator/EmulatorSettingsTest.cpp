@@ -102,7 +102,7 @@ TEST(EmulatorSettings, RejectsBadItemsNamingThem)
         {"blok=4096",
          "unknown key \"blok\" (known: count, model, start, block, flash, frame-ms, info-ms, layout-ms, "
          "erase-ms, write-ms, crc-ms, save-head-ms, end-ms, late-ms, plug-after-ms, plug-when, drop, mute, garbage, "
-         "late, unplug, refuse, refuse-only, stall, bitflip, access)"},
+         "late, unplug, refuse, refuse-only, stall, repeat, bitflip, access)"},
         {"access=maybe", "\"access=maybe\": expected granted or denied"},
         {"model", "\"model\": expected key=value"},
         {"model=1,,flash=1K", "empty item"},

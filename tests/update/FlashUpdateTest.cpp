@@ -190,10 +190,18 @@ TEST(FlashUpdate, FailuresEndWhereTheyHappen)
         {"a gamepad that stops taking reports while writing",
          "stall=write@7",
          10 * 4096,
-         UpdateProblem::NoAnswer,
+         UpdateProblem::CommandNotTaken,
          UpdateStep::Write,
          6 * 46,
          {}},
+        {"a gamepad that takes no report from the first erase on: still there, so not told as unplugged",
+         "stall=erase@1",
+         10 * 4096,
+         UpdateProblem::CommandNotTaken,
+         UpdateStep::Write,
+         0,
+         {},
+         {UpdateProblem::CommandNotTaken, UpdateStep::Erase, 0}},
         {"gamepad unplugged while writing",
          "unplug=write@7",
          10 * 4096,
@@ -467,6 +475,68 @@ TEST(FlashUpdate, AMismatchReportsBothChecksums)
     EXPECT_EQ(run.report.expectedCrc, Crc16(region.data(), region.size()));
     ASSERT_EQ(run.observer.finished.size(), 1u);
     EXPECT_EQ(run.observer.finished[0].problem, UpdateProblem::VerifyMismatch);
+}
+
+TEST(FlashUpdate, AChecksumAnswerSentTwiceNeverStandsInForAnotherRegion)
+{
+    // Ten regions: 2 to 9 checked as body, then 0 and 1 as head. Regions 3
+    // and 4 of the image are alike, so region 3's answer sent again looks
+    // right for region 4, whatever region 4 holds.
+    std::vector<std::uint8_t> file = Image(10 * 4096);
+    const auto region = [&file](std::uint32_t index) { return file.begin() + FIRMWARE_HEADER_SIZE + index * 4096; };
+    std::copy(region(3), region(4), region(4));
+    const auto checksumOf = [](auto begin) { return Crc16(&*begin, 4096); };
+    std::vector<std::uint32_t> twiceBody{2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+
+    struct Case {
+        const char* name;
+        const char* settings;
+        UpdateProblem problem;
+        UpdateStep step;
+        std::uint32_t flashOffset;
+        std::vector<std::uint32_t> regionsQueried;
+    };
+    const Case cases[] = {
+        {"region 3 answered twice, region 4 differing in flash: the second asking tells region 4's own checksum",
+         "repeat=crc@2,bitflip=0x4029",
+         UpdateProblem::VerifyMismatch,
+         UpdateStep::VerifyBody,
+         0x4000,
+         {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4}},
+        {"region 3 answered twice, the flash right: the second asking confirms every region",
+         "repeat=crc@2",
+         UpdateProblem::None,
+         UpdateStep::End,
+         0,
+         {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}},
+        {"answers repeated at both askings: nothing is trusted and the head is not saved", "repeat=crc@2,repeat=crc@10",
+         UpdateProblem::StrayAnswers, UpdateStep::VerifyBody, 0x2000, twiceBody},
+        {"head region 0 answered twice: region 1 is not failed for region 0's checksum",
+         "repeat=crc@9",
+         UpdateProblem::None,
+         UpdateStep::End,
+         0,
+         {2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedGamepad pad(c.settings);
+        const Outcome run = RunUpdate(pad, file);
+        EXPECT_EQ(run.report.problem, c.problem);
+        EXPECT_EQ(run.report.step, c.step);
+        EXPECT_EQ(run.report.flashOffset, c.flashOffset);
+        EXPECT_EQ(RegionsQueried(*pad.gamepad), c.regionsQueried);
+        if (c.problem == UpdateProblem::None)
+            ExpectFlashHoldsImage(*pad.gamepad, file);
+        if (c.problem == UpdateProblem::VerifyMismatch) {
+            EXPECT_EQ(run.report.expectedCrc, checksumOf(region(4)));
+            const std::vector<std::uint8_t> flash = pad.gamepad->ReadFlash(0x4000, 4096);
+            EXPECT_EQ(run.report.reportedCrc, checksumOf(flash.begin()));
+        }
+        if (c.step == UpdateStep::VerifyBody) {
+            EXPECT_EQ(pad.gamepad->FramesReceived(CMD_SAVE_HEAD), 0u) << "no head saved over unconfirmed regions";
+        }
+    }
 }
 
 } // namespace

@@ -57,12 +57,4 @@ ReadOutcome HidInterfaceHandle::Read(ReportBuffer& report, std::uint32_t timeout
     return ReadOutcome::Report;
 }
 
-std::size_t HidInterfaceHandle::DiscardInput()
-{
-    ::HidD_FlushQueue(m_file.Get());
-    // Wine's class driver takes the flush and keeps the reports: what is
-    // left is read without waiting (nothing, on Windows).
-    return HidHandle::DiscardInput();
-}
-
 } // namespace platform::hid::win32

@@ -28,9 +28,6 @@ public:
     // whatever its code, is Failed: a removed device fails with various codes
     // (Wine: access denied).
     ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) override;
-    // HidD_FlushQueue: the class driver drops this handle's queued reports;
-    // then reads what is left without waiting. Counts only what it read.
-    std::size_t DiscardInput() override;
 
 private:
     const sys::win32::UniqueHandle m_file;
