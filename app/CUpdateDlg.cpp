@@ -1,6 +1,7 @@
 #include "app/CUpdateDlg.h"
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -209,6 +210,11 @@ bool CUpdateDlg::OnCloseRequest()
     return !m_workerRunning;
 }
 
+void CUpdateDlg::OnEndRequest()
+{
+    m_endRequested = true;
+}
+
 void CUpdateDlg::OnUsbUpdate()
 {
     g_pResultText->ShowWindow(false);
@@ -220,7 +226,7 @@ void CUpdateDlg::OnUsbUpdate()
     std::error_code noFolder;
     const std::string initialFolder = platform::sys::Utf8FromPath(std::filesystem::current_path(noFolder));
     const auto chosen = m_window->ChooseFileToOpen(filter, initialFolder);
-    if (!chosen)
+    if (!chosen || m_endRequested)
         return;
     m_FirmwarePath = *chosen;
     g_bFirmwareOpened = g_firmwareFile.Open(platform::sys::PathFromUtf8(m_FirmwarePath)) ? 1 : 0;
@@ -246,8 +252,17 @@ void CUpdateDlg::RunUpdate()
     m_window->RunOnDialogThread([] { g_pUpdateButton->EnableWindow(false); });
     DialogUpdateObserver observer(*m_window, LoadText(TEXT_WINDOW_TITLE), m_services.updateWatcher);
     const platform::power::KeepMachineUp keptUp;
-    update::FlashUpdate update(m_protocol, observer);
-    update.Run(g_firmwareFile, m_FirmwareHeader);
+    update::FlashUpdate update(m_protocol, observer, [this] { return m_endRequested.load(); });
+    const update::UpdateReport report = update.Run(g_firmwareFile, m_FirmwareHeader);
+    // The session is ending and the dialog with it: its log is the one place
+    // left to say that the gamepad was left in update mode.
+    if (report.problem == update::UpdateProblem::Interrupted)
+        std::fputs(report.step == update::UpdateStep::Layout
+                       ? "korvan-update: asked to end before anything was erased: the gamepad's firmware is "
+                         "unchanged.\n"
+                       : "korvan-update: asked to end, the update stopped between two exchanges: the gamepad stays "
+                         "in update mode until an update finishes.\n",
+                   stderr);
 }
 
 void UpdateThreadProc()

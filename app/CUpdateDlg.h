@@ -3,6 +3,7 @@
 // presence, lets the user choose an image and runs the update on a worker
 // thread, showing its progress and its success.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@ public:
     void OnDeviceChange(std::uint16_t eventType) override;
     void OnCommand(int controlId) override;
     bool OnCloseRequest() override;
+    void OnEndRequest() override;
 
     void ProbeDevice();
     void OnUsbUpdate();
@@ -74,6 +76,10 @@ private:
     // The gamepad was removed while the worker ran: its handles are closed
     // once the worker ends.
     bool m_removalWhileWorking = false;
+    // The system asked the program to end: the worker stops at its next
+    // exchange boundary and no new one starts. Set on the dialog's thread,
+    // read by the worker.
+    std::atomic<bool> m_endRequested = false;
 };
 
 // Entry of the update worker thread.

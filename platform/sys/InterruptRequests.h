@@ -31,6 +31,10 @@ public:
 
     // True once a request came; it stays true, however many follow.
     bool Requested() const;
+    // For an event loop that waits on descriptors: one that polls readable
+    // from the first request on (Linux). -1 on Windows, and where the signals
+    // kept their defaults.
+    int PollDescriptor() const;
 
 private:
     struct SystemState;

@@ -93,6 +93,11 @@ public:
     virtual void OnCommand(int controlId) = 0;
     // The user asks to close the dialog (close box, Escape); false keeps it open.
     virtual bool OnCloseRequest() = 0;
+    // The system asks the program to end (a log-out, a termination request):
+    // whatever runs stops at its next safe point. The backend then closes
+    // the dialog, and whatever box is open above it, as soon as
+    // OnCloseRequest agrees.
+    virtual void OnEndRequest() = 0;
 
 protected:
     ~DialogHandlers() = default;

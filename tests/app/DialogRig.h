@@ -33,7 +33,12 @@ inline std::size_t LastIndexOf(const std::vector<std::string>& log, const std::s
 inline constexpr const char* TITLE = "Korvan Update v2.16";
 
 struct DialogRig {
-    explicit DialogRig(std::uint16_t uiLanguage = 0x0409) : language(uiLanguage) { ResetDialogState(); }
+    // `updateWatcher` also hears each update's steps and end, on the worker.
+    explicit DialogRig(std::uint16_t uiLanguage = 0x0409, update::UpdateObserver* updateWatcher = nullptr)
+        : language(uiLanguage), watcher(updateWatcher)
+    {
+        ResetDialogState();
+    }
 
     std::shared_ptr<emulator::GamepadEmulator> PlugGamepad(std::string_view settingsText = "")
     {
@@ -76,12 +81,13 @@ struct DialogRig {
     }
 
     std::uint16_t language;
+    update::UpdateObserver* watcher;
     platform::hid::emulated::EmulatedHidBackend backend;
     std::shared_ptr<emulator::GamepadEmulator> gamepad;
     RecordingDebugOutput debugOutput;
     // Outlives the dialog's subscription, as an application's does.
     platform::ui::PumpedDialogThread dialogThread;
-    CUpdateDlg dialog{
-        UpdateDialogServices{backend, debugOutput, [this] { return language; }, [](std::chrono::milliseconds) {}}};
+    CUpdateDlg dialog{UpdateDialogServices{backend, debugOutput, [this] { return language; },
+                                           [](std::chrono::milliseconds) {}, watcher}};
     platform::ui::headless::HeadlessDialog window{res::UpdateDialogTemplate(), dialog, dialogThread};
 };

@@ -70,4 +70,24 @@ TEST(DialogSessionEnd, StaysRefusedWhileTheSuccessMessageShows)
     EXPECT_FALSE(rig.window.RefusesSessionEnd());
 }
 
+// A log-out or termination request that reaches the dialog mid-write stops
+// the worker between two exchanges; the dialog may close once it has.
+TEST(DialogSessionEnd, AnEndRequestWhileWritingStopsTheWorkerBetweenTwoExchanges)
+{
+    DialogRig rig;
+    rig.StartWithGamepad();
+    TempFile image(update::MakeSampleImage({.imageBytes = 64 * 4096}));
+    ASSERT_TRUE(rig.PressWith(image.Path().string()));
+    ASSERT_TRUE(rig.window.PumpUntil([&] { return rig.Bar().GetPos() > 0; })) << "writing";
+    rig.dialog.OnEndRequest();
+    ASSERT_TRUE(rig.WaitForWorker());
+
+    EXPECT_LT(rig.gamepad->FramesReceived(update::CMD_WRITE_DATA), 64u * 4096 / update::MAX_PAYLOAD);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_SAVE_HEAD), 0u);
+    EXPECT_EQ(rig.gamepad->FramesReceived(update::CMD_END_UPDATE), 0u);
+    EXPECT_TRUE(rig.window.MessageBoxes().empty());
+    EXPECT_TRUE(rig.dialog.OnCloseRequest());
+    EXPECT_FALSE(rig.window.RefusesSessionEnd());
+}
+
 } // namespace

@@ -22,6 +22,7 @@ public:
     void OnDeviceChange(std::uint16_t eventType) override { events.push_back(eventType); }
     void OnCommand(int) override {}
     bool OnCloseRequest() override { return true; }
+    void OnEndRequest() override {}
 };
 
 class DialogCallQueueTest : public testing::Test {

@@ -13,6 +13,7 @@ public:
     std::function<void(std::uint16_t)> onDeviceChange;
     std::function<void(int)> onCommand;
     std::function<bool()> onCloseRequest = [] { return true; };
+    std::function<void()> onEndRequest;
 
     void OnInitDialog(platform::ui::DialogWindow& window) override
     {
@@ -30,4 +31,9 @@ public:
             onCommand(controlId);
     }
     bool OnCloseRequest() override { return onCloseRequest(); }
+    void OnEndRequest() override
+    {
+        if (onEndRequest)
+            onEndRequest();
+    }
 };

@@ -68,6 +68,11 @@ InterruptRequests::~InterruptRequests()
             ::sigaction(REQUESTS[index], &saved[index], nullptr);
 }
 
+int InterruptRequests::PollDescriptor() const
+{
+    return m_state->pending;
+}
+
 bool InterruptRequests::Requested() const
 {
     pollfd pending{m_state->pending, POLLIN, 0};

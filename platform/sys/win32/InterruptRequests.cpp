@@ -65,6 +65,11 @@ InterruptRequests::~InterruptRequests()
         consoleRequest.event = nullptr;
 }
 
+int InterruptRequests::PollDescriptor() const
+{
+    return -1; // the console's events come to a handler, not to a descriptor
+}
+
 bool InterruptRequests::Requested() const
 {
     return m_state->requested.IsValid() && ::WaitForSingleObject(m_state->requested.Get(), 0) == WAIT_OBJECT_0;

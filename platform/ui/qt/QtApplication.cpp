@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/sys/InterruptRequests.h"
 #include "platform/ui/qt/AppIcon.h"
 #include "platform/ui/qt/QtDialogWindow.h"
 #include "platform/ui/qt/QtOwnTranslations.h"
@@ -31,11 +32,16 @@ public:
     {
         TemplateDialog dialog(dialogTemplate, handlers);
         const QtDialogWindow::Running running(m_window, dialog, handlers);
+        dialog.EndOnSystemRequest(m_endRequests.PollDescriptor());
         handlers.OnInitDialog(m_window);
         dialog.RunUntilClosed();
     }
 
 private:
+    // A log-out or a termination request ends the dialog as its close box
+    // would, once the handlers agree, instead of cutting an update short.
+    // Made before Qt starts any thread, which inherits its blocked signals.
+    const platform::sys::InterruptRequests m_endRequests;
     const std::unique_ptr<QApplication> m_application; // first made, last gone
     const QtOwnTranslations m_translations;
     QtDialogWindow m_window;

@@ -1,10 +1,13 @@
 #include "platform/ui/qt/TemplateDialog.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QtGlobal>
 #include <string>
 
@@ -142,6 +145,32 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event)
         button->click();
     else
         reject();
+}
+
+void TemplateDialog::EndOnSystemRequest(int pollDescriptor)
+{
+    if (pollDescriptor < 0)
+        return;
+    auto* notifier = new QSocketNotifier(pollDescriptor, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+        notifier->setEnabled(false); // the request stays pending: once is enough
+        m_handlers.OnEndRequest();
+        // The handlers agree once what runs has reached its safe point.
+        constexpr int RETRY_MS = 50;
+        auto* retry = new QTimer(this);
+        connect(retry, &QTimer::timeout, this, &TemplateDialog::TryToEnd);
+        retry->start(RETRY_MS);
+        TryToEnd();
+    });
+}
+
+void TemplateDialog::TryToEnd()
+{
+    if (QWidget* above = QApplication::activeModalWidget(); above != nullptr && above != this) {
+        above->close();
+        return;
+    }
+    reject();
 }
 
 void TemplateDialog::reject()

@@ -30,10 +30,20 @@ public:
     Window& Item(int controlId);
     ProgressBar& ProgressItem(int controlId);
 
+    // From the first request `pollDescriptor` tells of (it polls readable
+    // once the system asks the program to end; -1 for none): tells the
+    // handlers, then closes whatever box is open above the dialog, and the
+    // dialog, as soon as the handlers agree.
+    void EndOnSystemRequest(int pollDescriptor);
+
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
+    // One try at ending after a system request: a box above the dialog (a
+    // message, the file chooser) goes first, as it holds up whoever opened it.
+    void TryToEnd();
+
     using Control = std::variant<ControlWindow, ProgressBarWindow>;
 
     void AddControl(const ControlTemplate& control, const DialogBaseUnits& units);
