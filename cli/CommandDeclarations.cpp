@@ -175,6 +175,16 @@ OptionDeclaration Count()
     return option;
 }
 
+// Replacing is about the transcript alone: without one it would only look
+// as if it forced something else.
+OptionDeclaration TraceForce()
+{
+    OptionDeclaration option =
+        Flag("--force", "", "overwrite the --trace FILE if it exists", [](Options& o) { o.force = true; });
+    option.needs = {"--trace"};
+    return option;
+}
+
 std::vector<CommandDeclaration> Declare()
 {
     const std::string commandNotes = std::string(UPDATE_MODE_HELP);
@@ -212,8 +222,7 @@ std::vector<CommandDeclaration> Declare()
           Flag("--quiet", "-q", "print errors only", [](Options& o) { o.output = OutputStyle::Quiet; }), DryRunFlag(),
           Text("--trace", "FILE", ValueKind::File, "write a time-stamped hex transcript of every report",
                &Options::traceFile),
-          Flag("--force", "", "overwrite the --trace FILE if it exists", [](Options& o) { o.force = true; }),
-          Verbose()},
+          TraceForce(), Verbose()},
          commandNotes + exitStatus,
          ValueKind::Image},
         {Command::Sample,

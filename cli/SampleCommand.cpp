@@ -11,6 +11,7 @@
 #include "cli/OutputLines.h"
 #include "platform/sys/OwnedFile.h"
 #include "platform/sys/Utf8Path.h"
+#include "platform/sys/WrittenFile.h"
 #include "update/SampleImage.h"
 
 namespace cli {
@@ -50,21 +51,29 @@ ExitStatus RunSample(const Options& options, const Console& console)
     const std::string& name = options.file;
     const std::filesystem::path path = platform::sys::PathFromUtf8(name);
     std::error_code ignored;
-    const auto existing = std::filesystem::status(path, ignored);
-    if (std::filesystem::exists(existing) && !options.force)
-        return CannotWrite(console, name + " already exists; add --force to overwrite it.");
-    // A FIFO would wait for a reader, a device would not keep the image.
-    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing))
+    // A device would not keep the image (a link to one is refused below).
+    const auto existing = std::filesystem::symlink_status(path, ignored);
+    if (std::filesystem::is_character_file(existing))
         return CannotWrite(console, name + " is not a regular file; it is not overwritten.");
 
-    platform::sys::OwnedFile file(platform::sys::OpenFile(name, "wb"));
-    if (!file) {
-        const std::string reason = LastSystemReason();
-        return CannotWrite(console, "Cannot write " + name + ": " + reason + ".");
+    platform::sys::WrittenFile written = platform::sys::CreateWrittenFile(path, options.force);
+    switch (written.problem) {
+    case platform::sys::WriteProblem::None:
+        break;
+    case platform::sys::WriteProblem::Exists:
+        return CannotWrite(console, name + " already exists; add --force to overwrite it.");
+    case platform::sys::WriteProblem::Link:
+        return CannotWrite(console, name + " is a symbolic link, which is not followed; name the file itself.");
+    case platform::sys::WriteProblem::NotRegularFile:
+        return CannotWrite(console, name + " is not a regular file; it is not overwritten.");
+    case platform::sys::WriteProblem::Other:
+        return CannotWrite(console, "Cannot write " + name + ": " + written.systemReason + ".");
     }
     update::SampleImageStream image({.imageBytes = options.sampleBytes, .pid = options.sampleModel});
-    if (const auto reason = WriteImage(std::move(file), image)) {
-        std::filesystem::remove(path, ignored); // a cut image is of no use
+    if (const auto reason = WriteImage(std::move(written.file), image)) {
+        // A cut image is of no use; whatever else stands there now is not ours.
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
+            std::filesystem::remove(path, ignored);
         return CannotWrite(console, "Cannot write " + name + ": " + *reason + ".");
     }
     PrintLine(console.out,

@@ -171,6 +171,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong)
          "korvan-flash update --help"},
         {{"update", "a", "--all", "--device=p"}, "--all and --device exclude each other", "korvan-flash update --help"},
         {{"update", "a", "--count=2"}, "--count goes with --all", "korvan-flash update --help"},
+        {{"update", "a", "--force"}, "--force goes with --trace", "korvan-flash update --help"},
         {{"update", "a", "--all", "--count=0"},
          "--count: \"0\" is not a number of gamepads from 1 to 127",
          "korvan-flash update --help"},

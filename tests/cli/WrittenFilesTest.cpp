@@ -77,6 +77,19 @@ TEST(SampleCommand, NeverWritesIntoWhatIsNotARegularFileEvenWhenForced)
     EXPECT_EQ(run.status, ExitStatus::CannotWrite);
     EXPECT_NE(run.err.find("is not a regular file; it is not overwritten."), std::string::npos) << run.err;
 }
+
+TEST(SampleCommand, NeverFollowsALinkAtItsNameEvenWhenForced)
+{
+    const std::vector<std::uint8_t> precious{1, 2, 3};
+    TempFile target(precious);
+    const std::string name = target.Path().string() + ".link";
+    std::filesystem::create_symlink(target.Path(), name);
+    const CommandRun run = RunKorvanFlash({"sample", name, "--size", "1K", "--force"});
+    EXPECT_EQ(run.status, ExitStatus::CannotWrite);
+    EXPECT_EQ(run.err, "korvan-flash: " + name + " is a symbolic link, which is not followed; name the file itself.\n");
+    EXPECT_EQ(Contents(target.Path()), precious);
+    std::filesystem::remove(name);
+}
 #endif
 
 TEST(TraceFile, ThatCannotBeWrittenIsNoUsageErrorAndSaysWhy)
