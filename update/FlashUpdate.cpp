@@ -249,7 +249,7 @@ UpdateReport FlashUpdate::VerifyRegions(FirmwareFile& image, const Geometry& geo
         UpdateReport report = CheckRegions(image, geometry, first, end, waitMs, step);
         if (report.problem == UpdateProblem::Interrupted || report.problem == UpdateProblem::FileReadError)
             return report;
-        m_protocol.AwaitLateReports();
+        m_protocol.AwaitLateReports(std::chrono::milliseconds(LATE_CHECKSUM_WAIT_MS));
         if (m_protocol.StrayChecksumAnswers() == straysBefore)
             return report;
     }

@@ -19,6 +19,9 @@ namespace update {
 inline constexpr std::uint32_t LAYOUT_WAIT_MS = 16;
 inline constexpr std::uint32_t BODY_REGION_WAIT_MS = 20;
 inline constexpr std::uint32_t HEAD_REGION_WAIT_MS = 0;
+// How long a step's end waits for a checksum answer still on its way: as long
+// as a region's checksum is given before it is read.
+inline constexpr std::uint32_t LATE_CHECKSUM_WAIT_MS = BODY_REGION_WAIT_MS;
 // Regions at the start of the flash that hold the head.
 inline constexpr std::uint32_t HEAD_REGIONS = 2;
 inline constexpr std::uint32_t HEAD_FLASH_BYTES = HEAD_REGIONS * REGION_SIZE;

@@ -201,12 +201,17 @@ bool GamepadChannel::SendExactly(std::uint8_t reportId, std::span<const std::uin
 
 ReportRead GamepadChannel::Receive(std::span<std::uint8_t> destination)
 {
+    return Receive(destination, m_ReadTimeout);
+}
+
+ReportRead GamepadChannel::Receive(std::span<std::uint8_t> destination, std::uint32_t timeoutMs)
+{
     if (!m_hRead)
         return ReportRead::Gone;
     // The backend finishes with this buffer before Read returns, also after a
     // time-out or a failure, so a local buffer is safe.
     ReportBuffer report{};
-    switch (m_hRead->Read(report, m_ReadTimeout)) {
+    switch (m_hRead->Read(report, timeoutMs)) {
     case ReadOutcome::Report:
         std::copy_n(report.begin() + 1, std::min(destination.size(), report.size() - 1), destination.begin());
         return ReportRead::Report;

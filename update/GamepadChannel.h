@@ -106,6 +106,8 @@ public:
     // data bytes (without the report ID) to `destination`, which is left
     // untouched unless a report came.
     ReportRead Receive(std::span<std::uint8_t> destination);
+    // The same, waiting at most timeoutMs instead of the read time-out.
+    ReportRead Receive(std::span<std::uint8_t> destination, std::uint32_t timeoutMs);
     // Drops the input reports queued on the read handle: what came in since
     // the last read (a late answer to an earlier request) is no answer to
     // the next one. `dropped`, when given, sees each one's data first. How

@@ -100,12 +100,14 @@ void UpdateProtocol::NoteStray(const ReportData& report)
         ++m_strayChecksumAnswers;
 }
 
-void UpdateProtocol::AwaitLateReports()
+void UpdateProtocol::AwaitLateReports(std::chrono::milliseconds wait)
 {
     // Bounded: a gamepad that never stops sending is left to the next step.
     constexpr int MOST_LATE_REPORTS = 64;
     ReportData report{};
-    for (int read = 0; read < MOST_LATE_REPORTS && m_channel.Receive(report) == ReportRead::Report; ++read)
+    for (int read = 0; read < MOST_LATE_REPORTS &&
+                       m_channel.Receive(report, static_cast<std::uint32_t>(wait.count())) == ReportRead::Report;
+         ++read)
         NoteStray(report);
 }
 

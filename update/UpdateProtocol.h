@@ -75,11 +75,11 @@ public:
     // Asks for the 2-byte model code whatever outLength is; reads once.
     bool ReadDeviceInfo(std::uint8_t* out, std::uint32_t outLength);
 
-    // Reads until one read's wait passes with nothing: a report still on its
-    // way after a step's last answer (the answer that report stood in for)
-    // is seen before the next step. What such reads bring is dropped, and
-    // counted as StrayChecksumAnswers when it is one.
-    void AwaitLateReports();
+    // Reads until `wait` passes with nothing: a report still on its way after
+    // a step's last answer (the answer that report stood in for) is seen
+    // before the next step. What such reads bring is dropped, and counted as
+    // StrayChecksumAnswers when it is one.
+    void AwaitLateReports(std::chrono::milliseconds wait);
     // Answers to a region checksum request that came when none was waiting
     // for one: dropped unread before a request, read while another answer
     // was awaited, or caught by AwaitLateReports. Such an answer carries no

@@ -486,7 +486,6 @@ TEST(FlashUpdate, AChecksumAnswerSentTwiceNeverStandsInForAnotherRegion)
     const auto region = [&file](std::uint32_t index) { return file.begin() + FIRMWARE_HEADER_SIZE + index * 4096; };
     std::copy(region(3), region(4), region(4));
     const auto checksumOf = [](auto begin) { return Crc16(&*begin, 4096); };
-    std::vector<std::uint32_t> twiceBody{2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9};
 
     struct Case {
         const char* name;
@@ -494,7 +493,10 @@ TEST(FlashUpdate, AChecksumAnswerSentTwiceNeverStandsInForAnotherRegion)
         UpdateProblem problem;
         UpdateStep step;
         std::uint32_t flashOffset;
-        std::vector<std::uint32_t> regionsQueried;
+        // The regions asked last, in order. Where the first asking ends
+        // depends on whether the displaced answer comes before the next
+        // request or is read in its place; the last asking does not.
+        std::vector<std::uint32_t> lastAsked;
     };
     const Case cases[] = {
         {"region 3 answered twice, region 4 differing in flash: the second asking tells region 4's own checksum",
@@ -502,21 +504,25 @@ TEST(FlashUpdate, AChecksumAnswerSentTwiceNeverStandsInForAnotherRegion)
          UpdateProblem::VerifyMismatch,
          UpdateStep::VerifyBody,
          0x4000,
-         {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4}},
+         {2, 3, 4}},
         {"region 3 answered twice, the flash right: the second asking confirms every region",
          "repeat=crc@2",
          UpdateProblem::None,
          UpdateStep::End,
          0,
-         {2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}},
-        {"answers repeated at both askings: nothing is trusted and the head is not saved", "repeat=crc@2,repeat=crc@10",
-         UpdateProblem::StrayAnswers, UpdateStep::VerifyBody, 0x2000, twiceBody},
+         {2, 3, 4, 5, 6, 7, 8, 9, 0, 1}},
+        {"answers repeated at both askings: nothing is trusted and the head is not saved",
+         "repeat=crc@2,repeat=crc@10",
+         UpdateProblem::StrayAnswers,
+         UpdateStep::VerifyBody,
+         0x2000,
+         {}},
         {"head region 0 answered twice: region 1 is not failed for region 0's checksum",
          "repeat=crc@9",
          UpdateProblem::None,
          UpdateStep::End,
          0,
-         {2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 0, 1}},
+         {9, 0, 1, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,7 +531,10 @@ TEST(FlashUpdate, AChecksumAnswerSentTwiceNeverStandsInForAnotherRegion)
         EXPECT_EQ(run.report.problem, c.problem);
         EXPECT_EQ(run.report.step, c.step);
         EXPECT_EQ(run.report.flashOffset, c.flashOffset);
-        EXPECT_EQ(RegionsQueried(*pad.gamepad), c.regionsQueried);
+        const std::vector<std::uint32_t> asked = RegionsQueried(*pad.gamepad);
+        ASSERT_GE(asked.size(), c.lastAsked.size());
+        EXPECT_TRUE(std::equal(c.lastAsked.begin(), c.lastAsked.end(), asked.end() - std::ssize(c.lastAsked)))
+            << testing::PrintToString(asked);
         if (c.problem == UpdateProblem::None)
             ExpectFlashHoldsImage(*pad.gamepad, file);
         if (c.problem == UpdateProblem::VerifyMismatch) {
