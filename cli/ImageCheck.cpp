@@ -61,33 +61,35 @@ ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image)
                        name + " is too short for a firmware image: " + std::to_string(*read) +
                            " bytes, where its header alone takes 28.");
     check.header = update::zr_firmware_header::Parse(headerBytes);
-    // Another model's image still fits its file; bytes that fail both are no
-    // header at all, and their fields mean nothing to show.
-    const std::uint64_t needed = update::FIRMWARE_HEADER_SIZE + std::uint64_t{check.header.fileContent};
-    if (check.header.pid != update::TARGET_GAMEPAD_TYPE && check.fileBytes < needed)
+    if (update::IsNoImage(check.header, check.fileBytes))
         return Problem(check, ExitStatus::FileRefused,
                        name + " is not a firmware image for this gamepad: its first bytes name neither its model " +
                            "nor a length the file holds. Choose the image made for it.");
     check.headerRead = true;
     check.sample = update::IsSampleImage(check.header);
 
-    if (check.header.pid != update::TARGET_GAMEPAD_TYPE)
+    switch (update::FaultOfImage(check.header, check.fileBytes)) {
+    case update::ImageFault::WrongModel:
         return Problem(check, ExitStatus::FileRefused,
                        name + " is firmware for model " + HexText(check.header.pid) + ", not for this gamepad (" +
                            HexText(update::TARGET_GAMEPAD_TYPE) + "). Choose the image made for it.");
-    if (check.header.fileContent == 0)
+    case update::ImageFault::Empty:
         return Problem(check, ExitStatus::FileRefused, name + " holds no firmware: its header announces 0 bytes.");
-    if (check.header.fileContent > update::MAX_FIRMWARE_BYTES)
+    case update::ImageFault::TooLarge:
         return Problem(check, ExitStatus::FileRefused,
                        name + " announces " + std::to_string(check.header.fileContent) +
                            " firmware bytes, more than the " + std::to_string(update::MAX_FIRMWARE_BYTES >> 20) +
                            " MiB this updater writes to any gamepad. Choose the image made for it.");
-    if (check.fileBytes < needed)
+    case update::ImageFault::Truncated:
         return Problem(check, ExitStatus::FileUnreadable,
                        name + " is truncated: its header announces " + std::to_string(check.header.fileContent) +
                            " firmware bytes, but only " +
                            std::to_string(check.fileBytes - update::FIRMWARE_HEADER_SIZE) +
                            " follow it. Download the image again.");
+    case update::ImageFault::SizeUnknown: // the size was read above
+    case update::ImageFault::None:
+        break;
+    }
     return check;
 }
 

@@ -31,6 +31,40 @@ std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> zr_firmware_header::Encode() cons
     return bytes;
 }
 
+namespace {
+
+std::uint64_t ImageFileBytes(const zr_firmware_header& header)
+{
+    return FIRMWARE_HEADER_SIZE + std::uint64_t{header.fileContent};
+}
+
+} // namespace
+
+ImageFault FaultOfImage(const zr_firmware_header& header, std::optional<std::uint64_t> fileBytes)
+{
+    if (header.pid != TARGET_GAMEPAD_TYPE)
+        return ImageFault::WrongModel;
+    if (!fileBytes)
+        return ImageFault::SizeUnknown;
+    if (header.fileContent == 0)
+        return ImageFault::Empty;
+    // No gamepad's flash takes it: erasing toward its end would only meet
+    // blocks the gamepad does not acknowledge.
+    if (header.fileContent > MAX_FIRMWARE_BYTES)
+        return ImageFault::TooLarge;
+    // A file that ends before its image would leave flash without image
+    // bytes behind it.
+    if (*fileBytes < ImageFileBytes(header))
+        return ImageFault::Truncated;
+    return ImageFault::None;
+}
+
+bool IsNoImage(const zr_firmware_header& header, std::uint64_t fileBytes)
+{
+    // Another model's image still fits its file.
+    return header.pid != TARGET_GAMEPAD_TYPE && fileBytes < ImageFileBytes(header);
+}
+
 std::string FirmwareVersionText(const zr_firmware_header& header)
 {
     char text[48];

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,25 @@ inline std::uint64_t FileOffsetOfFlashOffset(std::uint32_t startOffset, std::uin
 {
     return FIRMWARE_HEADER_SIZE + static_cast<std::uint64_t>(startOffset) + flashOffset;
 }
+
+// What makes an image unusable for this gamepad, the first in this order.
+enum class ImageFault {
+    None,
+    WrongModel,  // its model code is another's
+    SizeUnknown, // its file's size cannot be told
+    Empty,       // its header announces no firmware
+    TooLarge,    // more firmware than MAX_FIRMWARE_BYTES
+    Truncated,   // its file ends before the firmware it announces
+};
+
+// The one check of an image's header against its file (nothing when the
+// file's size cannot be told): both the update and the command line's
+// refusals come from it.
+ImageFault FaultOfImage(const zr_firmware_header& header, std::optional<std::uint64_t> fileBytes);
+
+// Bytes that name neither this gamepad's model nor a length their file
+// holds: no header at all, whose fields mean nothing to show.
+bool IsNoImage(const zr_firmware_header& header, std::uint64_t fileBytes);
 
 // "v2.16 beta3", "v2.16", or "216" for images of PLAIN_VERSION_PID.
 std::string FirmwareVersionText(const zr_firmware_header& header);

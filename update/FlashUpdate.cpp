@@ -108,19 +108,21 @@ void FlashUpdate::Remember(const UpdateEvent& fault)
 UpdateReport FlashUpdate::Update(FirmwareFile& image, const zr_firmware_header& header)
 {
     m_observer.OnStep(UpdateStep::ModelCheck);
-    if (header.pid != TARGET_GAMEPAD_TYPE)
+    // Refused before anything is sent; an image with no firmware is told
+    // once the gamepad's layout is known.
+    switch (FaultOfImage(header, image.Size())) {
+    case ImageFault::WrongModel:
         return Ended(UpdateOutcome::Refused, UpdateProblem::WrongModel, UpdateStep::ModelCheck);
-    // A file that ends before its image would leave flash without image bytes
-    // behind it: refuse it before anything is sent.
-    const auto fileSize = image.Size();
-    if (!fileSize)
+    case ImageFault::SizeUnknown:
         return Ended(UpdateOutcome::Refused, UpdateProblem::ImageUnreadable, UpdateStep::ModelCheck);
-    // No gamepad's flash takes it: erasing toward its end would only meet
-    // blocks the gamepad does not acknowledge.
-    if (header.fileContent > MAX_FIRMWARE_BYTES)
+    case ImageFault::TooLarge:
         return Ended(UpdateOutcome::Refused, UpdateProblem::ImageTooLarge, UpdateStep::ModelCheck);
-    if (*fileSize < FIRMWARE_HEADER_SIZE + static_cast<std::uint64_t>(header.fileContent))
+    case ImageFault::Truncated:
         return Ended(UpdateOutcome::Refused, UpdateProblem::ImageTruncated, UpdateStep::ModelCheck);
+    case ImageFault::Empty:
+    case ImageFault::None:
+        break;
+    }
 
     m_observer.OnStep(UpdateStep::Layout);
     if (ShouldStop())

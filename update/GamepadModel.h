@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "update/FirmwareHeader.h"
 #include "update/UpdateProtocol.h"
 
 namespace update {
 
-inline constexpr std::array<std::uint16_t, 3> ACCEPTED_MODEL_CODES{0x1C41, 0x1C42, 0x1C43};
+inline constexpr std::array<std::uint16_t, 3> ACCEPTED_MODEL_CODES{static_cast<std::uint16_t>(TARGET_GAMEPAD_TYPE),
+                                                                   0x1C42, 0x1C43};
 
 bool IsAcceptedModelCode(std::uint16_t gamepadType);
 
