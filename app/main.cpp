@@ -12,6 +12,7 @@
 #include "emulator/ChooseHidBackend.h"
 #include "emulator/EmulatorSettings.h"
 #include "platform/sys/ParentConsole.h"
+#include "platform/sys/SystemLibraries.h"
 #include "platform/sys/Terminal.h"
 #include "platform/sys/UiLanguage.h"
 #include "platform/sys/Utf8Arguments.h"
@@ -93,6 +94,8 @@ int UsageError(const std::string& error)
 
 int main(int argc, char** argv)
 {
+    // Before anything loads a DLL.
+    platform::sys::LoadLibrariesFromSystemFolderOnly();
     // Help, mistakes and a missing display are told without a display: all
     // before the window system starts.
     const std::vector<std::string> given = platform::sys::Utf8Arguments(argc, argv);

@@ -1,0 +1,22 @@
+#include "platform/sys/SystemLibraries.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace platform::sys {
+
+#ifdef _WIN32
+
+void LoadLibrariesFromSystemFolderOnly()
+{
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+#else
+
+void LoadLibrariesFromSystemFolderOnly() {}
+
+#endif
+
+} // namespace platform::sys
