@@ -130,7 +130,13 @@ int main(int argc, char** argv)
         platform::sys::WriteToParentConsole();
     const platform::sys::Utf8Console utf8Console;
 
-    const auto backend = emulator::ChooseHidBackend(arguments->simulate);
+    std::string backendFailure;
+    const auto backend = emulator::ChooseHidBackend(arguments->simulate, backendFailure);
+    if (!backend && !backendFailure.empty()) {
+        platform::sys::WriteToParentConsole();
+        std::fprintf(stderr, "korvan-update: %s\n", backendFailure.c_str());
+        return 1;
+    }
     if (!backend) {
         std::fputs("korvan-update: this build has no USB HID support for this system; use --simulate.\n", stderr);
         return 1;
