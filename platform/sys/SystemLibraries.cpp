@@ -10,6 +10,8 @@ namespace platform::sys {
 
 void LoadLibrariesFromSystemFolderOnly()
 {
+    // Its result changes nothing: the program's own loads name the system
+    // folder each time as well.
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 

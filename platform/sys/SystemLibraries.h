@@ -7,7 +7,9 @@
 // does nothing.
 //
 // Call it first thing in main. The DLLs the program imports are mapped
-// before main whatever this says.
+// before main whatever this says: the program imports only those the loader
+// takes from the system in any case (KnownDLLs; Common Controls, through the
+// manifest).
 
 namespace platform::sys {
 
