@@ -12,6 +12,7 @@
 #include "emulator/ChooseHidBackend.h"
 #include "emulator/EmulatorSettings.h"
 #include "platform/sys/ParentConsole.h"
+#include "platform/sys/SystemLibraries.h"
 #include "platform/sys/Terminal.h"
 #include "platform/sys/UiLanguage.h"
 #include "platform/sys/Utf8Arguments.h"
@@ -93,6 +94,8 @@ int UsageError(const std::string& error)
 
 int main(int argc, char** argv)
 {
+    // Before anything loads a DLL.
+    platform::sys::LoadLibrariesFromSystemFolderOnly();
     // Help, mistakes and a missing display are told without a display: all
     // before the window system starts.
     const std::vector<std::string> given = platform::sys::Utf8Arguments(argc, argv);
@@ -127,7 +130,13 @@ int main(int argc, char** argv)
         platform::sys::WriteToParentConsole();
     const platform::sys::Utf8Console utf8Console;
 
-    const auto backend = emulator::ChooseHidBackend(arguments->simulate);
+    std::string backendFailure;
+    const auto backend = emulator::ChooseHidBackend(arguments->simulate, backendFailure);
+    if (!backend && !backendFailure.empty()) {
+        platform::sys::WriteToParentConsole();
+        std::fprintf(stderr, "korvan-update: %s\n", backendFailure.c_str());
+        return 1;
+    }
     if (!backend) {
         std::fputs("korvan-update: this build has no USB HID support for this system; use --simulate.\n", stderr);
         return 1;

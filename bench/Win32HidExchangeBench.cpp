@@ -15,7 +15,12 @@
 int main(int argc, char** argv)
 {
     const int exchanges = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const auto backend = MakeSystemHidBackend();
+    std::string failure;
+    const auto backend = MakeSystemHidBackend(failure);
+    if (!backend) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return 1;
+    }
     platform::sys::SilentDebugOutput debugOutput;
     update::GamepadChannel hid(*backend, debugOutput);
     if (!hid.Find().Ok()) {

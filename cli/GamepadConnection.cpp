@@ -48,7 +48,13 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     if (console.hidDevices && !options.simulate) {
         connection->m_backend = console.hidDevices;
     } else {
-        connection->m_chosen = emulator::ChooseHidBackend(options.simulate);
+        std::string systemFailure;
+        connection->m_chosen = emulator::ChooseHidBackend(options.simulate, systemFailure);
+        if (!connection->m_chosen && !systemFailure.empty()) {
+            // The system refused its HID functions: no gamepad can be found.
+            failure = {ExitStatus::NoGamepad, systemFailure};
+            return nullptr;
+        }
         if (!connection->m_chosen) {
             failure = {ExitStatus::Usage,
                        "This build has no USB HID support for this system; use --simulate for the emulated gamepad."};

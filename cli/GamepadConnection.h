@@ -19,8 +19,9 @@
 
 namespace cli {
 
-// Why a run cannot start: no HID support in this build (a usage error), a
-// transcript file that cannot be written (CannotWrite).
+// Why a run cannot start: no HID support in this build (a usage error), the
+// system's HID functions missing (NoGamepad), a transcript file that cannot be
+// written (CannotWrite).
 struct ConnectionFailure {
     ExitStatus status = ExitStatus::Usage;
     std::string message; // one line

@@ -3,12 +3,15 @@
 #include "cli/Commands.h"
 #include "platform/sys/BrokenPipe.h"
 #include "platform/sys/InterruptRequests.h"
+#include "platform/sys/SystemLibraries.h"
 #include "platform/sys/Terminal.h"
 #include "platform/sys/Utf8Arguments.h"
 
 int main(int argc, char** argv)
 {
-    // First, before any thread starts: threads inherit the blocked signals.
+    // Before anything loads a DLL.
+    platform::sys::LoadLibrariesFromSystemFolderOnly();
+    // Before any thread starts: threads inherit the blocked signals.
     const platform::sys::InterruptRequests interruptRequests;
     // Output nobody reads must not stop a flash half-way.
     const platform::sys::BrokenPipeAsError brokenPipeAsError;

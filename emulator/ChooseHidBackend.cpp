@@ -7,10 +7,11 @@
 
 namespace emulator {
 
-std::unique_ptr<platform::hid::HidBackend> ChooseHidBackend(const std::optional<std::string>& simulate)
+std::unique_ptr<platform::hid::HidBackend> ChooseHidBackend(const std::optional<std::string>& simulate,
+                                                            std::string& failure)
 {
     if (!simulate)
-        return MakeSystemHidBackend();
+        return MakeSystemHidBackend(failure);
     // The bus keeps its gamepads: it alone need outlive the run.
     auto bus = std::make_unique<platform::hid::emulated::EmulatedHidBackend>();
     PlugGamepads(*bus, ParseEmulatedGamepads(*simulate).gamepads);

@@ -38,7 +38,8 @@ int main(int argc, char** argv)
         }
         simulate = std::string(settings);
     }
-    const auto backend = emulator::ChooseHidBackend(simulate);
+    std::string backendFailure; // the page's backend is never refused
+    const auto backend = emulator::ChooseHidBackend(simulate, backendFailure);
     if (!backend) {
         std::fputs("korvan-update: this build has no USB HID support.\n", stderr);
         return 1;

@@ -4,7 +4,7 @@
 #include "platform/hid/PermissionHint.h"
 #include "platform/hid/SystemHidBackend.h"
 
-std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend()
+std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend(std::string& /*failure*/)
 {
     return nullptr;
 }

@@ -97,6 +97,12 @@ interrupted)
     says err "Interrupted while writing the chunk at flash offset"
     says err "Run the update again."
     ;;
+no-system-hid)
+    # Wine's hid.dll turned off: no gamepad can be found, and the message
+    # says why.
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES;hid=d" run 5 list
+    says err "The system's HID functions could not be loaded (hid.dll could not be loaded from the system folder: "
+    ;;
 closed-output)
     # Output nobody reads fails to be written; the update goes on to its end.
     run 0 sample fw.dat --size 64K

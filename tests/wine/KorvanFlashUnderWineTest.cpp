@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "PlumbingSkip.h"
 #include "ShippedImage.h"
 #include "TempFile.h"
@@ -37,12 +39,56 @@ std::size_t LineCount(const std::string& text)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The windows preset's hid.dll of the tests' own: loaded, it leaves a marker
+// beside itself, named after it with ".loaded" added.
+std::string PlantedHidDll()
+{
+    return WindowsBuildDir() + "/tests/windows/planted/dll/hid.dll";
+}
+
+// A copy of a program in a folder of its own beside the planted hid.dll, as
+// in a downloads folder; the folder goes with all it holds.
+class PlantedFolder {
+public:
+    explicit PlantedFolder(const std::filesystem::path& program)
+        : m_folder(std::filesystem::temp_directory_path() / ("korvan-planted-" + std::to_string(::getpid()))),
+          m_program(m_folder / program.filename())
+    {
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::copy_file(program, m_program);
+        std::filesystem::copy_file(PlantedHidDll(), m_folder / "hid.dll");
+    }
+    ~PlantedFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    PlantedFolder(const PlantedFolder&) = delete;
+    PlantedFolder& operator=(const PlantedFolder&) = delete;
+
+    std::string Program() const { return m_program.string(); }
+
+    // Wine names the marker after the DLL as the program asked for it, in
+    // whatever case.
+    bool DllWasLoaded() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            if (Lowercase(entry.path().filename().string()).ends_with(".loaded"))
+                return true;
+        return false;
+    }
+
+private:
+    const std::filesystem::path m_folder;
+    const std::filesystem::path m_program;
+};
+
 class KorvanFlashUnderWine : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         skipReason = WineGamepadRig::UnavailableReason();
-        for (const std::string& program : {KorvanFlash(), GamepadCheckProgram()})
+        for (const std::string& program : {KorvanFlash(), GamepadCheckProgram(), PlantedHidDll()})
             if (skipReason.empty() && !std::filesystem::exists(program))
                 skipReason = program + " is not built: build the windows preset (or set KORVAN_WINDOWS_BUILD_DIR)";
         if (!skipReason.empty())
@@ -138,6 +184,19 @@ TEST_F(KorvanFlashUnderWine, ListFindsTheGamepadAndNoneOfWinesOwnHidDevices)
     EXPECT_NE(Lowercase(run.out).find("vid_4e51&pid_0b73"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("model 0x1C41"), std::string::npos) << run.out;
     EXPECT_EQ(Lowercase(run.out).find("vid_845e"), std::string::npos) << run.out;
+}
+
+TEST_F(KorvanFlashUnderWine, ListFindsTheGamepadThroughTheSystemsHidDllAndNotOnePlantedBesideIt)
+{
+    PlugAndAwait("");
+    ASSERT_FALSE(HasFatalFailure());
+    const PlantedFolder downloads(KorvanFlash());
+
+    const ProgramRun run = rig->Wine().Run(downloads.Program(), {"list"});
+    EXPECT_EQ(run.status, ExitCode(ExitStatus::Success)) << run.failure << run.err;
+    EXPECT_NE(Lowercase(run.out).find("vid_4e51&pid_0b73"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("model 0x1C41"), std::string::npos) << run.out;
+    EXPECT_FALSE(downloads.DllWasLoaded()) << "korvan-flash.exe loaded the hid.dll beside it";
 }
 
 TEST_F(KorvanFlashUnderWine, ListWithoutTheGamepadTakesNoneOfWinesOwnHidDevicesForIt)

@@ -2,7 +2,7 @@
 
 #include "platform/hid/linux/LinuxHidBackend.h"
 
-std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend()
+std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend(std::string& /*failure*/)
 {
     return std::make_unique<platform::hid::hidraw::LinuxHidBackend>();
 }

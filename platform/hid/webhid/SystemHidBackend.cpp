@@ -3,7 +3,7 @@
 #include "platform/hid/PermissionHint.h"
 #include "platform/hid/webhid/WebHidBackend.h"
 
-std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend()
+std::unique_ptr<platform::hid::HidBackend> MakeSystemHidBackend(std::string& /*failure*/)
 {
     return std::make_unique<platform::hid::webhid::WebHidBackend>();
 }

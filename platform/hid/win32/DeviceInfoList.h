@@ -2,21 +2,18 @@
 // Owns a SetupAPI device information set and destroys it. SetupDiGetClassDevsW
 // gives INVALID_HANDLE_VALUE when it fails.
 
-#include <utility>
-
-#include <windows.h>
-
-#include <setupapi.h>
+#include "platform/hid/win32/HidApi.h"
 
 namespace platform::hid::win32 {
 
 class DeviceInfoList {
 public:
-    explicit DeviceInfoList(HDEVINFO list) : m_list(list) {}
+    // `api` made the list, and outlives this.
+    DeviceInfoList(const HidApi& api, HDEVINFO list) : m_api(api), m_list(list) {}
     ~DeviceInfoList()
     {
         if (IsValid())
-            ::SetupDiDestroyDeviceInfoList(m_list);
+            m_api.SetupDiDestroyDeviceInfoList(m_list);
     }
     DeviceInfoList(const DeviceInfoList&) = delete;
     DeviceInfoList& operator=(const DeviceInfoList&) = delete;
@@ -25,6 +22,7 @@ public:
     HDEVINFO Get() const { return m_list; }
 
 private:
+    const HidApi& m_api;
     const HDEVINFO m_list;
 };
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/hid/win32/DeviceInfoList.h"
-#include "platform/hid/win32/HidApi.h"
 #include "platform/hid/win32/InterfacePathIds.h"
 #include "platform/sys/win32/WideText.h"
 
@@ -18,11 +17,11 @@ namespace {
 // fit, each further attempt takes the size the last one told.
 constexpr int DETAIL_ATTEMPTS = 3;
 
-std::optional<std::wstring> DevicePathOf(HDEVINFO list, SP_DEVICE_INTERFACE_DATA& interfaceData)
+std::optional<std::wstring> DevicePathOf(const HidApi& api, HDEVINFO list, SP_DEVICE_INTERFACE_DATA& interfaceData)
 {
     DWORD required = 0;
     // The size query fails by design (ERROR_INSUFFICIENT_BUFFER) and tells the size.
-    ::SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, nullptr, 0, &required, nullptr);
+    api.SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, nullptr, 0, &required, nullptr);
     for (int attempt = 0; attempt < DETAIL_ATTEMPTS; ++attempt) {
         if (required <= sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W))
             return std::nullopt;
@@ -31,7 +30,7 @@ std::optional<std::wstring> DevicePathOf(HDEVINFO list, SP_DEVICE_INTERFACE_DATA
         auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
         detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W); // the fixed part, not the buffer
         const auto bufferBytes = static_cast<DWORD>(storage.size() * sizeof(DWORD));
-        if (::SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, detail, bufferBytes, &required, nullptr)) {
+        if (api.SetupDiGetDeviceInterfaceDetailW(list, &interfaceData, detail, bufferBytes, &required, nullptr)) {
             const std::size_t capacity =
                 (bufferBytes - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / sizeof(WCHAR);
             return std::wstring(detail->DevicePath, ::wcsnlen(detail->DevicePath, capacity));
@@ -44,21 +43,21 @@ std::optional<std::wstring> DevicePathOf(HDEVINFO list, SP_DEVICE_INTERFACE_DATA
 
 } // namespace
 
-std::vector<InterfaceInfo> ListHidInterfaces()
+std::vector<InterfaceInfo> ListHidInterfaces(const HidApi& api)
 {
     std::vector<InterfaceInfo> interfaces;
     GUID hidClass{};
-    ::HidD_GetHidGuid(&hidClass);
-    const DeviceInfoList list(
-        ::SetupDiGetClassDevsW(&hidClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+    api.HidD_GetHidGuid(&hidClass);
+    const DeviceInfoList list(api, api.SetupDiGetClassDevsW(&hidClass, nullptr, nullptr,
+                                                            DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
     if (!list.IsValid())
         return interfaces;
     SP_DEVICE_INTERFACE_DATA interfaceData{};
     interfaceData.cbSize = sizeof interfaceData;
     // Ends with ERROR_NO_MORE_ITEMS past the last one.
-    for (DWORD index = 0; ::SetupDiEnumDeviceInterfaces(list.Get(), nullptr, &hidClass, index, &interfaceData);
+    for (DWORD index = 0; api.SetupDiEnumDeviceInterfaces(list.Get(), nullptr, &hidClass, index, &interfaceData);
          ++index) {
-        const auto devicePath = DevicePathOf(list.Get(), interfaceData);
+        const auto devicePath = DevicePathOf(api, list.Get(), interfaceData);
         if (!devicePath)
             continue; // unreadable: it may have left since the set was made
         std::string path = sys::win32::Utf8FromWide(*devicePath);

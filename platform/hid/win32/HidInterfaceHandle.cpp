@@ -3,18 +3,20 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/hid/win32/HidApi.h"
 #include "platform/hid/win32/OverlappedIo.h"
 
 namespace platform::hid::win32 {
 
-HidInterfaceHandle::HidInterfaceHandle(sys::win32::UniqueHandle file) : m_file(std::move(file)) {}
+HidInterfaceHandle::HidInterfaceHandle(std::shared_ptr<const HidApi> api, sys::win32::UniqueHandle file)
+    : m_api(std::move(api)), m_file(std::move(file))
+{
+}
 
 std::optional<DeviceIds> HidInterfaceHandle::Ids()
 {
     HIDD_ATTRIBUTES attributes{};
     attributes.Size = sizeof attributes;
-    if (!::HidD_GetAttributes(m_file.Get(), &attributes))
+    if (!m_api->HidD_GetAttributes(m_file.Get(), &attributes))
         return std::nullopt;
     return DeviceIds{attributes.VendorID, attributes.ProductID};
 }
@@ -22,12 +24,12 @@ std::optional<DeviceIds> HidInterfaceHandle::Ids()
 std::optional<ReportLengths> HidInterfaceHandle::Lengths()
 {
     PHIDP_PREPARSED_DATA parsed = nullptr;
-    if (!::HidD_GetPreparsedData(m_file.Get(), &parsed))
+    if (!m_api->HidD_GetPreparsedData(m_file.Get(), &parsed))
         return std::nullopt;
-    const std::unique_ptr<std::remove_pointer_t<PHIDP_PREPARSED_DATA>, decltype(&::HidD_FreePreparsedData)> owned(
-        parsed, &::HidD_FreePreparsedData);
+    const std::unique_ptr<std::remove_pointer_t<PHIDP_PREPARSED_DATA>, decltype(HidApi::HidD_FreePreparsedData)> owned(
+        parsed, m_api->HidD_FreePreparsedData);
     HIDP_CAPS caps{};
-    if (::HidP_GetCaps(parsed, &caps) != HIDP_STATUS_SUCCESS)
+    if (m_api->HidP_GetCaps(parsed, &caps) != HIDP_STATUS_SUCCESS)
         return std::nullopt;
     return ReportLengths{caps.InputReportByteLength, caps.OutputReportByteLength};
 }

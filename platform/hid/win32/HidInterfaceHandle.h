@@ -4,14 +4,18 @@
 // FILE_FLAG_OVERLAPPED: every read and write waits at most a bounded time, as
 // Windows puts no time-out of its own on HID reports.
 
+#include <memory>
+
 #include "platform/hid/HidBackend.h"
+#include "platform/hid/win32/HidApi.h"
 #include "platform/sys/win32/UniqueHandle.h"
 
 namespace platform::hid::win32 {
 
 class HidInterfaceHandle final : public HidHandle {
 public:
-    explicit HidInterfaceHandle(sys::win32::UniqueHandle file);
+    // Keeps `api` for as long as it lives.
+    HidInterfaceHandle(std::shared_ptr<const HidApi> api, sys::win32::UniqueHandle file);
 
     // HidD_GetAttributes; null when the interface does not answer it.
     std::optional<DeviceIds> Ids() override;
@@ -30,6 +34,7 @@ public:
     ReadOutcome Read(ReportBuffer& report, std::uint32_t timeoutMs) override;
 
 private:
+    const std::shared_ptr<const HidApi> m_api;
     const sys::win32::UniqueHandle m_file;
 };
 

@@ -67,7 +67,7 @@ OpenError OpenErrorFromWin32Error(DWORD error)
     }
 }
 
-OpenResult OpenHidInterface(const std::string& path, Access access)
+OpenResult OpenHidInterface(const std::shared_ptr<const HidApi>& api, const std::string& path, Access access)
 {
     const std::wstring widePath = sys::win32::WideFromUtf8(path);
     constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -77,7 +77,7 @@ OpenResult OpenHidInterface(const std::string& path, Access access)
         const DWORD error = ::GetLastError();
         return {nullptr, OpenErrorFromWin32Error(error), sys::win32::SystemReason(error)};
     }
-    return {std::make_unique<HidInterfaceHandle>(std::move(file)), OpenError::None, {}};
+    return {std::make_unique<HidInterfaceHandle>(api, std::move(file)), OpenError::None, {}};
 }
 
 ClaimResult ClaimHidInterface(const std::string& path)

@@ -6,20 +6,20 @@
 
 namespace platform::hid::win32 {
 
-std::unique_ptr<HotplugMonitor> HotplugMonitor::Start()
+std::unique_ptr<HotplugMonitor> HotplugMonitor::Start(const GUID& hidClass)
 {
-    std::unique_ptr<HotplugMonitor> monitor(new HotplugMonitor);
+    std::unique_ptr<HotplugMonitor> monitor(new HotplugMonitor(hidClass));
     if (monitor->m_window == nullptr)
         return nullptr;
     return monitor;
 }
 
-HotplugMonitor::HotplugMonitor()
+HotplugMonitor::HotplugMonitor(const GUID& hidClass)
 {
     std::promise<HWND> made;
     std::future<HWND> window = made.get_future();
-    m_thread = std::thread([this, made = std::move(made)]() mutable {
-        const auto notificationWindow = NotificationWindow::Create(m_subscribers);
+    m_thread = std::thread([this, hidClass, made = std::move(made)]() mutable {
+        const auto notificationWindow = NotificationWindow::Create(m_subscribers, hidClass);
         made.set_value(notificationWindow ? notificationWindow->Handle() : nullptr);
         if (notificationWindow)
             NotificationWindow::RunMessageLoop();

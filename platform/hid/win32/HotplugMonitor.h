@@ -15,9 +15,10 @@ namespace platform::hid::win32 {
 
 class HotplugMonitor {
 public:
-    // Null when the system refuses the window or the notification; the thread
-    // has ended by then.
-    static std::unique_ptr<HotplugMonitor> Start();
+    // Watches the interfaces of `hidClass` (as NotificationWindow). Null when
+    // the system refuses the window or the notification; the thread has ended
+    // by then.
+    static std::unique_ptr<HotplugMonitor> Start(const GUID& hidClass);
     // Posts WM_CLOSE to the window and joins the thread, which releases the
     // window's objects. Every subscription is gone by then.
     ~HotplugMonitor();
@@ -28,7 +29,7 @@ public:
 
 private:
     // Returns once the thread has made its window, or has given up and ended.
-    HotplugMonitor();
+    explicit HotplugMonitor(const GUID& hidClass);
 
     DeviceEventSubscribers m_subscribers;
     std::thread m_thread;

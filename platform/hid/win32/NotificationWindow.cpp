@@ -5,7 +5,6 @@
 #include <dbt.h>
 
 #include "platform/hid/win32/DeviceChangeEvent.h"
-#include "platform/hid/win32/HidApi.h"
 
 namespace platform::hid::win32 {
 
@@ -30,7 +29,8 @@ NotificationWindow::NotificationWindow(DeviceEventSubscribers& subscribers)
 {
 }
 
-std::unique_ptr<NotificationWindow> NotificationWindow::Create(DeviceEventSubscribers& subscribers)
+std::unique_ptr<NotificationWindow> NotificationWindow::Create(DeviceEventSubscribers& subscribers,
+                                                               const GUID& hidClass)
 {
     std::unique_ptr<NotificationWindow> made(new NotificationWindow(subscribers));
     if (!made->m_class.IsRegistered())
@@ -43,7 +43,7 @@ std::unique_ptr<NotificationWindow> NotificationWindow::Create(DeviceEventSubscr
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    ::HidD_GetHidGuid(&filter.dbcc_classguid);
+    filter.dbcc_classguid = hidClass;
     made->m_notification.reset(
         ::RegisterDeviceNotificationW(made->m_window.get(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE));
     if (!made->m_notification)

@@ -18,8 +18,9 @@ namespace platform::hid::win32 {
 
 class NotificationWindow {
 public:
-    // Null when the system refuses the window or the registration.
-    static std::unique_ptr<NotificationWindow> Create(DeviceEventSubscribers& subscribers);
+    // `hidClass`: the HID device interface class, as hid.dll tells it. Null
+    // when the system refuses the window or the registration.
+    static std::unique_ptr<NotificationWindow> Create(DeviceEventSubscribers& subscribers, const GUID& hidClass);
     NotificationWindow(const NotificationWindow&) = delete;
     NotificationWindow& operator=(const NotificationWindow&) = delete;
 

@@ -6,18 +6,18 @@
 
 namespace platform::hid::win32 {
 
-Win32HidBackend::Win32HidBackend() = default;
+Win32HidBackend::Win32HidBackend(std::shared_ptr<const HidApi> api) : m_api(std::move(api)) {}
 
 Win32HidBackend::~Win32HidBackend() = default;
 
 std::vector<InterfaceInfo> Win32HidBackend::ListInterfaces()
 {
-    return ListHidInterfaces();
+    return ListHidInterfaces(*m_api);
 }
 
 OpenResult Win32HidBackend::Open(const std::string& path, Access access)
 {
-    return OpenHidInterface(path, access);
+    return OpenHidInterface(m_api, path, access);
 }
 
 ClaimResult Win32HidBackend::Claim(const std::string& path)
@@ -28,8 +28,11 @@ ClaimResult Win32HidBackend::Claim(const std::string& path)
 std::unique_ptr<DeviceNotification> Win32HidBackend::Subscribe(DeviceEventTarget& target)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_monitor)
-        m_monitor = HotplugMonitor::Start();
+    if (!m_monitor) {
+        GUID hidClass{};
+        m_api->HidD_GetHidGuid(&hidClass);
+        m_monitor = HotplugMonitor::Start(hidClass);
+    }
     if (!m_monitor)
         return nullptr;
     return m_monitor->Subscribe(target);

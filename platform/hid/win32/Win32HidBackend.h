@@ -1,12 +1,14 @@
 #pragma once
 // The HID backend of Windows: interfaces found through SetupAPI, opened with
 // CreateFileW and read and written through hid.dll's class driver, watched
-// through device notifications.
+// through device notifications. hid.dll and setupapi.dll are the system's,
+// loaded by HidApi.
 
 #include <memory>
 #include <mutex>
 
 #include "platform/hid/HidBackend.h"
+#include "platform/hid/win32/HidApi.h"
 
 namespace platform::hid::win32 {
 
@@ -14,7 +16,7 @@ class HotplugMonitor;
 
 class Win32HidBackend final : public HidBackend {
 public:
-    Win32HidBackend();
+    explicit Win32HidBackend(std::shared_ptr<const HidApi> api);
     ~Win32HidBackend() override;
 
     std::vector<InterfaceInfo> ListInterfaces() override;
@@ -27,6 +29,7 @@ public:
     std::unique_ptr<DeviceNotification> Subscribe(DeviceEventTarget& target) override;
 
 private:
+    const std::shared_ptr<const HidApi> m_api; // kept by every handle opened too
     std::mutex m_mutex;
     std::unique_ptr<HotplugMonitor> m_monitor;
 };

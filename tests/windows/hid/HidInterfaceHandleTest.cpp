@@ -19,6 +19,7 @@
 using platform::hid::ReadOutcome;
 using platform::hid::REPORT_BYTES;
 using platform::hid::ReportBuffer;
+using platform::hid::win32::HidApi;
 using platform::hid::win32::HidInterfaceHandle;
 using platform::sys::win32::UniqueHandle;
 
@@ -51,7 +52,10 @@ protected:
         ASSERT_TRUE(file.IsValid()) << ::GetLastError();
         DWORD readMode = PIPE_READMODE_MESSAGE;
         ASSERT_TRUE(::SetNamedPipeHandleState(file.Get(), &readMode, nullptr, nullptr)) << ::GetLastError();
-        handle = std::make_unique<HidInterfaceHandle>(std::move(file));
+        std::string failure;
+        auto api = HidApi::Load(failure);
+        ASSERT_TRUE(api) << failure;
+        handle = std::make_unique<HidInterfaceHandle>(std::move(api), std::move(file));
     }
 
     void DeviceSends(const std::vector<std::uint8_t>& report)

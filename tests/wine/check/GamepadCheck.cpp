@@ -58,8 +58,20 @@ constexpr std::chrono::milliseconds ANSWER_QUEUED{500};
 // An update of a few kilobytes through Wine's HID stack on a loaded machine.
 constexpr std::chrono::seconds UPDATE_PATIENCE{120};
 
+// The system's backend; no check runs without it.
+std::unique_ptr<platform::hid::HidBackend> SystemBackend()
+{
+    std::string failure;
+    auto backend = MakeSystemHidBackend(failure);
+    if (!backend) {
+        std::printf("no HID backend: %s\n", failure.c_str());
+        std::exit(1);
+    }
+    return backend;
+}
+
 struct Channel {
-    std::unique_ptr<platform::hid::HidBackend> backend = MakeSystemHidBackend();
+    std::unique_ptr<platform::hid::HidBackend> backend = SystemBackend();
     platform::sys::SilentDebugOutput debugOutput;
     update::GamepadChannel hid{*backend, debugOutput};
     update::UpdateProtocol protocol{hid};
