@@ -36,7 +36,8 @@ std::unique_ptr<GamepadConnection> GamepadConnection::Create(const Options& opti
     if (options.traceFile) {
         const std::string& name = *options.traceFile;
         platform::sys::WrittenFile transcript =
-            platform::sys::CreateWrittenFile(platform::sys::PathFromUtf8(name), options.force);
+            platform::sys::CreateWrittenFile(platform::sys::PathFromUtf8(name), options.force,
+                                             platform::sys::WrittenAs::Text);
         if (!transcript.file) {
             failure = {ExitStatus::CannotWrite, TranscriptRefusal(name, transcript)};
             return nullptr;

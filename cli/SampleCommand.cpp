@@ -56,7 +56,8 @@ ExitStatus RunSample(const Options& options, const Console& console)
     if (std::filesystem::is_character_file(existing))
         return CannotWrite(console, name + " is not a regular file; it is not overwritten.");
 
-    platform::sys::WrittenFile written = platform::sys::CreateWrittenFile(path, options.force);
+    platform::sys::WrittenFile written =
+        platform::sys::CreateWrittenFile(path, options.force, platform::sys::WrittenAs::Bytes);
     switch (written.problem) {
     case platform::sys::WriteProblem::None:
         break;

@@ -30,6 +30,9 @@ struct WrittenFile {
     std::string systemReason; // the system's own words, without a final period; empty when opened
 };
 
-WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace);
+// Text: lines end as the system ends them (CR LF on Windows); Bytes: as written.
+enum class WrittenAs { Text, Bytes };
+
+WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace, WrittenAs content);
 
 } // namespace platform::sys

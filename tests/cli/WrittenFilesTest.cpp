@@ -64,7 +64,13 @@ TEST(SampleCommand, AFileThatCannotBeWrittenEndsWithTheSystemsReason)
     const std::string name = InMissingFolder("fw.dat").string();
     const CommandRun run = RunKorvanFlash({"sample", name});
     EXPECT_EQ(run.status, ExitStatus::CannotWrite);
-    EXPECT_EQ(run.err, "korvan-flash: Cannot write " + name + ": No such file or directory.\n");
+    // The system's own words for a missing folder.
+#ifdef _WIN32
+    const std::string reason = "Path not found";
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_EQ(run.err, "korvan-flash: Cannot write " + name + ": " + reason + ".\n");
     EXPECT_EQ(run.out, "");
 }
 

@@ -42,7 +42,7 @@ WrittenFile Failure(const std::filesystem::path& path, int error, bool replace)
 
 } // namespace
 
-WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace)
+WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace, WrittenAs /*content*/)
 {
     constexpr int FLAGS = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(path.c_str(), FLAGS | O_CREAT | O_EXCL, 0666);

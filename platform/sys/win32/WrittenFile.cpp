@@ -41,7 +41,7 @@ bool IsLink(HANDLE handle)
 
 } // namespace
 
-WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace)
+WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace, WrittenAs content)
 {
     win32::UniqueHandle handle(OpenForWriting(path, CREATE_NEW));
     const bool created = handle.IsValid();
@@ -67,11 +67,12 @@ WrittenFile CreateWrittenFile(const std::filesystem::path& path, bool replace)
     default: // a pipe
         return Refused(WriteProblem::NotRegularFile);
     }
-    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_TEXT);
+    const bool text = content == WrittenAs::Text;
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), text ? _O_TEXT : _O_BINARY);
     if (descriptor < 0)
         return SystemFailure(::GetLastError());
     handle.Release(); // the descriptor owns it now
-    OwnedFile file(::_fdopen(descriptor, "w"));
+    OwnedFile file(::_fdopen(descriptor, text ? "w" : "wb"));
     if (!file) {
         ::_close(descriptor);
         return SystemFailure(ERROR_NOT_ENOUGH_MEMORY);
