@@ -1,5 +1,6 @@
 #include "cli/CommandDeclarations.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "cli/OutputLines.h"
 #include "cli/PathClashes.h"
 
@@ -10,6 +11,11 @@ ExitStatus RunCommandLine(const std::vector<std::string>& arguments, const Conso
     if (arguments.empty()) {
         std::fputs(HelpText(std::nullopt).c_str(), console.err);
         return ExitStatus::Usage;
+    }
+    if (arguments.front() == COMPLETE_COMMAND) {
+        for (const std::string& line : CompletionAnswer({arguments.begin() + 1, arguments.end()}))
+            PrintLine(console.out, line);
+        return ExitStatus::Success;
     }
     CommandLineResult parsed = ParseCommandLine(arguments);
     if (parsed.options) {

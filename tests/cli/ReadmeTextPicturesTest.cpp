@@ -22,7 +22,7 @@ constexpr int COLUMNS = 80;
 
 // A line as a terminal shows it: spaces at its end are not seen, and an
 // editor may drop them from README.md.
-std::string Seen(std::string line)
+std::string AsSeen(std::string line)
 {
     line.erase(line.find_last_not_of(' ') + 1);
     return line;
@@ -41,7 +41,7 @@ std::vector<std::string> ReadmeBlock(std::string_view marker)
     if (!std::getline(readme, line) || !line.starts_with("```"))
         return block;
     while (std::getline(readme, line) && line != "```")
-        block.push_back(Seen(line));
+        block.push_back(AsSeen(line));
     return block;
 }
 
@@ -56,7 +56,7 @@ std::string Joined(const std::vector<std::string>& lines)
 void ExpectReadmeShows(std::string_view marker, std::vector<std::string> drawn)
 {
     for (std::string& line : drawn)
-        line = Seen(line);
+        line = AsSeen(line);
     EXPECT_EQ(ReadmeBlock(marker), drawn)
         << "README.md's block under " << marker << " is not what korvan-flash draws; it should read:\n"
         << Joined(drawn);

@@ -30,12 +30,14 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME
 "$here/../packaging/run-tool.sh" "$shell" "$shell" -c true || exit
 
 # An image, another file and a folder to complete, and the stand-in, which
-# prints the lines of gamepads.json for 'list --json' and fails as the
-# program does when there is no such file.
+# passes the scripts' questions (__complete) to the program, prints the lines
+# of gamepads.json for 'list --json' and fails as the program does when there
+# is no such file.
 mkdir -p "$work/files/images" "$work/bin"
 touch "$work/files/fw.dat" "$work/files/notes.txt"
 cat >"$work/bin/korvan-flash" <<STUB
 #!/bin/sh
+[ "\$1" = __complete ] && exec "$program" "\$@"
 [ "\$1 \$2" = "list --json" ] && [ -f "$work/gamepads.json" ] && exec cat "$work/gamepads.json"
 echo "korvan-flash: No gamepad in update mode found." >&2
 exit 5
