@@ -162,8 +162,8 @@ OptionDeclaration Count()
     OptionDeclaration option;
     option.name = "--count";
     option.value = "N";
-    option.help =
-        "with --all: the number of gamepads to update, " + text::RangeText(GAMEPAD_COUNT) + "; fewer found is an error";
+    option.help = "with --all: the number of gamepads to update, " + text::RangeText(GAMEPAD_COUNT) +
+                  "; fewer or more found is an error";
     option.apply = [](Options& options, const std::string& text) {
         const auto number = text::ParseInRange(text, GAMEPAD_COUNT);
         if (!number)

@@ -56,12 +56,36 @@ std::string CannotOpenMessage(const update::ChannelStatus& status)
     return "The gamepad at " + status.path + " cannot be opened: " + status.systemReason + ".";
 }
 
+// Every interface that is the gamepad in update mode, and those carrying its
+// IDs that the system does not let us open.
+FoundGamepads Survey(GamepadConnection& connection)
+{
+    FoundGamepads found;
+    for (const update::ChannelStatus& gamepad : update::SurveyGamepads(connection.Backend())) {
+        if (gamepad.Ok())
+            found.paths.push_back(gamepad.path);
+        else if (gamepad.problem == update::ChannelProblem::NoPermission)
+            found.denied.push_back(gamepad.path);
+    }
+    return found;
+}
+
 // One attempt at selecting the gamepad; Success when selected.
 FoundGamepad Select(GamepadConnection& connection, const Options& options)
 {
     update::GamepadChannel& hid = connection.Hid();
     if (!options.devices.empty())
         return SelectGamepadAt(hid, options.devices.front());
+    // Which of several is meant is the user's to say: updating the first the
+    // system lists could write the wrong one.
+    if (const FoundGamepads present = Survey(connection); present.paths.size() + present.denied.size() > 1) {
+        std::string paths;
+        for (const auto* list : {&present.paths, &present.denied})
+            for (const std::string& path : *list)
+                paths += (paths.empty() ? "" : ", ") + path;
+        return Failure(ExitStatus::Usage, "Several gamepads are in update mode (" + paths +
+                                              "): name one with --device PATH, or update them all with --all.");
+    }
     const update::ChannelStatus status = hid.Find();
     switch (status.problem) {
     case update::ChannelProblem::None:
@@ -75,19 +99,18 @@ FoundGamepad Select(GamepadConnection& connection, const Options& options)
     }
 }
 
-// Every interface that is the gamepad in update mode, and those carrying its
-// IDs that the system does not let us open.
+// Every gamepad in update mode; with --count, exactly that many.
 FoundGamepads SelectAll(GamepadConnection& connection, const Options& options)
 {
-    FoundGamepads found;
-    for (const update::ChannelStatus& gamepad : update::SurveyGamepads(connection.Backend())) {
-        if (gamepad.Ok())
-            found.paths.push_back(gamepad.path);
-        else if (gamepad.problem == update::ChannelProblem::NoPermission)
-            found.denied.push_back(gamepad.path);
-    }
+    FoundGamepads found = Survey(connection);
     const std::size_t present = found.paths.size() + found.denied.size();
     const std::size_t expected = options.count.value_or(1);
+    if (options.count && present > expected) {
+        found.status = ExitStatus::Usage;
+        found.message = "Found " + std::to_string(present) + " gamepads in update mode where --count says " +
+                        std::to_string(expected) + "; none was updated. Disconnect the others or give their number.";
+        return found;
+    }
     if (present >= expected)
         return found;
     found.status = ExitStatus::NoGamepad;

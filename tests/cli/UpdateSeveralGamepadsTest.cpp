@@ -177,6 +177,34 @@ TEST(UpdateSeveralGamepads, CountWaitsForThatManyAndRefusesFewer)
     EXPECT_EQ(two.gamepads[0]->FramesReceived(update::CMD_DEVICE_INFO), 0u) << "no gamepad is touched";
 }
 
+TEST(UpdateSeveralGamepads, WhichOfSeveralIsNeverGuessedAndCountMeansThatMany)
+{
+    TempFile image(Image());
+    struct Case {
+        const char* bus;
+        std::vector<std::string> options;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"count=2",
+         {},
+         "Several gamepads are in update mode (emulated/korvan-gamepad, emulated/korvan-gamepad-2): name one with "
+         "--device PATH, or update them all with --all."},
+        {"count=3", {"--all", "--count=2"}, "Found 3 gamepads in update mode where --count says 2; none was updated."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bus);
+        EmulatedBus bus(c.bus);
+        std::vector<std::string> arguments{"update", image.Path().string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandRun run = RunKorvanFlash(arguments, {}, &bus.backend);
+        EXPECT_EQ(run.status, ExitStatus::Usage);
+        EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+        for (const auto& gamepad : bus.gamepads)
+            EXPECT_EQ(gamepad->FrameLog().size(), 0u) << "no gamepad is touched";
+    }
+}
+
 TEST(UpdateSeveralGamepads, DevicesGivenOneByOneAreUpdatedAndAMissingOneReported)
 {
     EmulatedBus bus("count=2");
