@@ -41,10 +41,9 @@ std::string OpenProblemText(const std::string& name, const platform::sys::OpenRe
 
 } // namespace
 
-ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image)
+ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image, const std::string& name)
 {
     ImageCheck check;
-    const std::string& name = file;
     if (!image.Open(platform::sys::PathFromUtf8(file)))
         return Problem(check, ExitStatus::FileUnreadable, OpenProblemText(name, image.LastOpenResult()));
     const auto size = image.Size();

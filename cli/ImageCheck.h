@@ -25,6 +25,7 @@ struct ImageCheck {
 
 // Opens `file` (a UTF-8 path) into `image` and checks it: readable, a whole header, this
 // gamepad's model code, firmware present and complete. `image` stays open.
-ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image);
+// The problem names the file `name`: as the user chose it.
+ImageCheck CheckImage(const std::string& file, update::FirmwareFile& image, const std::string& name);
 
 } // namespace cli

@@ -12,7 +12,7 @@ namespace cli {
 ExitStatus RunInfo(const Options& options, const Console& console)
 {
     update::FirmwareFile image;
-    const ImageCheck check = CheckImage(options.file, image);
+    const ImageCheck check = CheckImage(options.file, image, options.file);
     if (!check.headerRead) {
         PrintLine(console.err, ErrorLine(check.problem));
         return check.status;

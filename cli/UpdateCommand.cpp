@@ -23,7 +23,7 @@ namespace {
 // is for the emulated gamepad only.
 ImageCheck CheckImageForUpdate(const Options& options, update::FirmwareFile& image)
 {
-    ImageCheck check = CheckImage(options.file, image);
+    ImageCheck check = CheckImage(options.file, image, options.file);
     if (check.Usable() && check.sample && !options.simulate) {
         check.status = ExitStatus::FileRefused;
         check.problem = options.file + " is a synthetic sample for --simulate, not firmware; it is never written to "

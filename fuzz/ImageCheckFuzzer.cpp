@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const TempFile file(std::vector<std::uint8_t>(data, data + size));
     update::FirmwareFile image;
-    const cli::ImageCheck check = cli::CheckImage(platform::sys::Utf8FromPath(file.Path()), image);
+    const std::string name = platform::sys::Utf8FromPath(file.Path());
+    const cli::ImageCheck check = cli::CheckImage(name, image, name);
     FuzzCheck(check.Usable() == check.problem.empty(), "a check names a problem exactly when the image is refused");
     FuzzCheck(check.problem.find('\n') == std::string::npos, "the problem is one line");
     if (!check.Usable())

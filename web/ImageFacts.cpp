@@ -17,7 +17,8 @@ namespace {
 std::string DescribeImage(const std::string& path, const std::string& name)
 {
     update::FirmwareFile image;
-    const cli::ImageCheck check = cli::CheckImage(path, image);
+    // The page keeps the file under a path of its own; the user chose `name`.
+    const cli::ImageCheck check = cli::CheckImage(path, image, name);
     if (!check.headerRead)
         return name + ": " + check.problem;
     const auto crc = update::FileCrc(image, check.header, [] { return false; }).crc;

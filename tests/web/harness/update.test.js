@@ -67,6 +67,9 @@ async function succeeds(page, bar) {
 async function isRefusedAsMismatch(page, bar) {
     await page.until(() => page.messageBox.open, 'the message box');
     expectEqual(page.messageBox.text, '文件不匹配', 'the message box');
+    // The file is named as the user chose it, not by the page's own path.
+    expectTrue(page.imageFacts.startsWith('img.dat: img.dat is too short for a firmware image'),
+        `what the page told of the image: ${page.imageFacts}`);
     page.pressMessageBoxOk();
     await page.until(() => !page.messageBox.open, 'the message box to close');
     // Nothing was sent: another file can be chosen at once.
@@ -76,7 +79,8 @@ async function isRefusedAsMismatch(page, bar) {
 
 async function isRefusedForItsModel(page, bar) {
     await page.until(() => page.updateState === 'refused', 'the update to be refused');
-    expectTrue(page.imageFacts.includes('Refused: '), `what the page told of the image: ${page.imageFacts}`);
+    expectTrue(page.imageFacts.includes('Refused: img.dat is firmware for model 0x1C99'),
+        `what the page told of the image: ${page.imageFacts}`);
     expectEqual(page.updateReport, 'The image is for another model; nothing was sent to the gamepad.',
         "the page's report");
     expectEqual(bar.highest, 0, 'the highest bar position');
