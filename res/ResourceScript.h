@@ -1,14 +1,13 @@
 #pragma once
-// Dialog template 102 and the string table as a Windows resource script, the
-// text windres compiles into korvan-update.exe. It is generated at build time
-// so that this folder stays the one place where the dialog is described.
+// Dialog template 102 as a Windows resource script, the text windres compiles
+// into korvan-update.exe. It is generated at build time so that this folder
+// stays the one place where the dialog is described. The string table stays
+// out: the programs read their texts from StringTable.cpp on every system.
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "res/DialogTemplate.h"
-#include "res/StringTable.h"
 
 namespace res {
 
@@ -17,8 +16,7 @@ namespace res {
 // UTF-8.
 std::string ResourceStringLiteral(std::string_view utf8);
 
-// The script: UTF-8 declared as code page 65001, a DIALOGEX for `dialog` and
-// one STRINGTABLE with `strings`.
-std::string ResourceScript(const platform::ui::DialogTemplate& dialog, std::span<const StringEntry> strings);
+// The script: UTF-8 declared as code page 65001 and a DIALOGEX for `dialog`.
+std::string ResourceScript(const platform::ui::DialogTemplate& dialog);
 
 } // namespace res

@@ -1,12 +1,11 @@
-// korvan-make-rc: writes the resource script of dialog template 102 and the
-// string table, for windres to compile into korvan-update.exe.
+// korvan-make-rc: writes the resource script of dialog template 102, for
+// windres to compile into korvan-update.exe.
 
 #include <cstdio>
 #include <fstream>
 
 #include "res/DialogTemplate.h"
 #include "res/ResourceScript.h"
-#include "res/StringTable.h"
 
 int main(int argc, char** argv)
 {
@@ -14,7 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvan-make-rc OUTPUT.rc\n");
         return 2;
     }
-    const std::string script = res::ResourceScript(res::UpdateDialogTemplate(), res::StringTableEntries());
+    const std::string script = res::ResourceScript(res::UpdateDialogTemplate());
     std::ofstream out(argv[1], std::ios::binary);
     out << script;
     if (!out) {

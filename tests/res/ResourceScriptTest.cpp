@@ -10,13 +10,12 @@
 #include "TextLines.h"
 #include "res/DialogTemplate.h"
 #include "res/ResourceScript.h"
-#include "res/StringTable.h"
 
 namespace {
 
 std::string UpdateDialogScript()
 {
-    return res::ResourceScript(res::UpdateDialogTemplate(), res::StringTableEntries());
+    return res::ResourceScript(res::UpdateDialogTemplate());
 }
 
 } // namespace
@@ -57,27 +56,12 @@ TEST(ResourceScript, TheControlsFollowInTemplateOrderWithClassStylesPlaceAndText
     EXPECT_NE(script.find(controls), std::string::npos) << script;
 }
 
-TEST(ResourceScript, TheStringTableHoldsBothLanguagesEntries)
-{
-    const std::string script = UpdateDialogScript();
-    EXPECT_NE(script.find("STRINGTABLE\n"
-                          "BEGIN\n"
-                          "    132, \"文件类型中显示的内容\"\n"
-                          "    135, \"Korvan Update v2.16\"\n"
-                          "    241, \"File type\"\n"
-                          "    244, \"Korvan Update v2.16\"\n"
-                          "END\n"),
-              std::string::npos)
-        << script;
-}
-
 TEST(ResourceScript, MinimizeAndMaximizeBoxesOfATemplateBecomeStyles)
 {
     platform::ui::DialogTemplate dialog = res::UpdateDialogTemplate();
     dialog.minimizeBox = true;
     dialog.maximizeBox = true;
-    EXPECT_NE(res::ResourceScript(dialog, {}).find("| WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX\n"),
-              std::string::npos);
+    EXPECT_NE(res::ResourceScript(dialog).find("| WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX\n"), std::string::npos);
 }
 
 TEST(ResourceScript, LiteralsDoubleQuotesAndEscapeBackslashesAndLineBreaks)
