@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/sys/Utf8Path.h"
+#include "SourceFile.h"
 
 namespace {
 
@@ -18,9 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes IconFileBytes(const std::string& name)
 {
-    std::ifstream in(platform::sys::PathFromUtf8(KORVAN_SOURCE_DIR "/res/icon/" + name), std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = SourceFileBytes("res/icon/" + name);
+    return {bytes.begin(), bytes.end()};
 }
 
 struct IconPicture {

@@ -1,5 +1,6 @@
-// The resource script windres compiles into korvan-update.exe, as made from
-// res/: exact lines, since windres reads them as they are.
+// The resource script windres compiles into korvan-update.exe,
+// res/korvan-update-dialog.rc, and how template 102 makes it: exact lines,
+// since windres reads them as they are.
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "ResourceScript.h"
+#include "SourceFile.h"
 #include "TextLines.h"
 #include "res/DialogTemplate.h"
-#include "res/ResourceScript.h"
 
 namespace {
 
 std::string UpdateDialogScript()
 {
-    return res::ResourceScript(res::UpdateDialogTemplate());
+    return SourceFileBytes("res/korvan-update-dialog.rc");
 }
 
 } // namespace
+
+// On a change of the template the test shows the script to write instead.
+TEST(ResourceScript, TheProgramsScriptIsTheOneTemplate102Makes)
+{
+    EXPECT_EQ(UpdateDialogScript(), res::ResourceScript(res::UpdateDialogTemplate()));
+}
 
 TEST(ResourceScript, TheScriptIsUtf8AndKnowsTheWindowsStyleNames)
 {

@@ -1,4 +1,4 @@
-#include "res/ResourceScript.h"
+#include "ResourceScript.h"
 
 #include <initializer_list>
 #include <string>
@@ -110,7 +110,7 @@ std::string ResourceStringLiteral(std::string_view utf8)
 
 std::string ResourceScript(const DialogTemplate& dialog)
 {
-    std::string script = "// Made by korvan-make-rc from res/DialogTemplate.cpp.\n"
+    std::string script = "// Template 102 of res/DialogTemplate.cpp; tests/res checks that they agree.\n"
                          "#pragma code_page(65001)\n"
                          "#include <windows.h>\n\n";
     script += std::to_string(dialog.id) + " DIALOGEX " + Numbers({0, 0, dialog.width, dialog.height}) + "\n";

@@ -1,8 +1,9 @@
 #pragma once
-// Dialog template 102 as a Windows resource script, the text windres compiles
-// into korvan-update.exe. It is generated at build time so that this folder
-// stays the one place where the dialog is described. The string table stays
-// out: the programs read their texts from StringTable.cpp on every system.
+// A dialog template as a Windows resource script. For template 102 it is what
+// res/korvan-update-dialog.rc, which windres compiles into korvan-update.exe,
+// must hold, so that res/DialogTemplate.cpp stays the one place where the
+// dialog is described. The string table stays out: the programs read their
+// texts from res/StringTable.cpp on every system.
 
 #include <string>
 #include <string_view>
