@@ -27,6 +27,8 @@ packages=(
     umockdev
     libumockdev-dev
     qt6-base-dev
+    # The check of the app icon's pictures against their SVG.
+    qt6-svg-dev
     # Qt's own translations, which the dialog loads for the user's language.
     qt6-translations-l10n
     libfontconfig-dev

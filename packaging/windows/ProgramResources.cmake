@@ -7,7 +7,7 @@ set(KORVAN_PRODUCT_NAME "Korvan Update")
 #                          [SCRIPT FILE [DEPENDS FILE...]])
 # An object library TARGET with the resources of the program NAME: program.rc,
 # or the resource script FILE that includes it beside resources of its own
-# (DEPENDS: the generated files that FILE includes).
+# (DEPENDS: the files that FILE includes).
 function(korvan_program_resources target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT;PROGRAM;DESCRIPTION" "DEPENDS")
     set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc)

@@ -1,20 +1,45 @@
-// The .ico container around the icon's PNG pictures.
+// res/icon/korvan-update.ico, the Windows program's icon: the PNGs of the
+// sizes Windows shows, each stored whole, as Windows Vista and later and Wine
+// read them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "res/IconFile.h"
+#include "SourceFile.h"
 
 namespace {
 
-std::uint32_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at)
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes IconFileBytes(const std::string& name)
+{
+    const std::string bytes = SourceFileBytes("res/icon/" + name);
+    return {bytes.begin(), bytes.end()};
+}
+
+struct IconPicture {
+    int size;
+    Bytes png;
+};
+
+// 16, 32, 48 and 256 pixels: the sizes Windows shows.
+std::vector<IconPicture> PicturesWindowsShows()
+{
+    std::vector<IconPicture> pictures;
+    for (const int size : {16, 32, 48, 256})
+        pictures.push_back({size, IconFileBytes("korvan-update-" + std::to_string(size) + ".png")});
+    return pictures;
+}
+
+std::uint32_t Le16(const Bytes& bytes, std::size_t at)
 {
     return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+std::uint32_t Le32(const Bytes& bytes, std::size_t at)
 {
     return Le16(bytes, at) | (Le16(bytes, at + 2) << 16);
 }
@@ -22,47 +47,55 @@ std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at)
 constexpr std::size_t FIRST_ENTRY = 6;
 constexpr std::size_t ENTRY = 16;
 
+class IconFile : public testing::Test {
+protected:
+    const Bytes file = IconFileBytes("korvan-update.ico");
+    const std::vector<IconPicture> pictures = PicturesWindowsShows();
+    const std::size_t data = FIRST_ENTRY + pictures.size() * ENTRY;
+};
+
 } // namespace
 
-TEST(IconFile, TheDirectoryCountsThePicturesOfAnIcon)
+TEST_F(IconFile, TheDirectoryCountsThePicturesOfAnIcon)
 {
-    const std::vector<res::IconPicture> pictures{{16, {1, 2}}, {32, {3}}};
-    const auto file = res::IconFile(pictures);
+    ASSERT_GE(file.size(), FIRST_ENTRY);
     EXPECT_EQ(Le16(file, 0), 0u);
     EXPECT_EQ(Le16(file, 2), 1u); // an icon
-    EXPECT_EQ(Le16(file, 4), 2u);
+    EXPECT_EQ(Le16(file, 4), pictures.size());
 }
 
-TEST(IconFile, EachEntryGivesSizeDepthLengthAndPlaceOfItsPicture)
+TEST_F(IconFile, EachEntryGivesSizeDepthLengthAndPlaceOfItsPicture)
 {
-    const std::vector<res::IconPicture> pictures{{16, {1, 2}}, {48, {3, 4, 5}}};
-    const auto file = res::IconFile(pictures);
-    const std::size_t data = FIRST_ENTRY + 2 * ENTRY;
+    ASSERT_GE(file.size(), data);
+    std::size_t place = data;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const std::size_t entry = FIRST_ENTRY + i * ENTRY;
-        EXPECT_EQ(file[entry], pictures[i].size);
-        EXPECT_EQ(file[entry + 1], pictures[i].size);
+        // 256 does not fit the byte: the next test.
+        EXPECT_EQ(file[entry], pictures[i].size % 256);
+        EXPECT_EQ(file[entry + 1], pictures[i].size % 256);
         EXPECT_EQ(Le16(file, entry + 4), 1u);  // planes
         EXPECT_EQ(Le16(file, entry + 6), 32u); // bits per pixel
         EXPECT_EQ(Le32(file, entry + 8), pictures[i].png.size());
+        EXPECT_EQ(Le32(file, entry + 12), place);
+        place += pictures[i].png.size();
     }
-    EXPECT_EQ(Le32(file, FIRST_ENTRY + 12), data);
-    EXPECT_EQ(Le32(file, FIRST_ENTRY + ENTRY + 12), data + 2);
 }
 
-TEST(IconFile, APictureOf256PixelsIsNamedWithZero)
+TEST_F(IconFile, APictureOf256PixelsIsNamedWithZero)
 {
-    const std::vector<res::IconPicture> pictures{{256, {9}}};
-    const auto file = res::IconFile(pictures);
-    EXPECT_EQ(file[FIRST_ENTRY], 0);
-    EXPECT_EQ(file[FIRST_ENTRY + 1], 0);
+    const std::size_t entry = FIRST_ENTRY + (pictures.size() - 1) * ENTRY;
+    ASSERT_EQ(pictures.back().size, 256);
+    ASSERT_GE(file.size(), entry + 2);
+    EXPECT_EQ(file[entry], 0);
+    EXPECT_EQ(file[entry + 1], 0);
 }
 
-TEST(IconFile, ThePicturesFollowTheDirectoryInOrder)
+TEST_F(IconFile, ThePicturesFollowTheDirectoryInOrder)
 {
-    const std::vector<res::IconPicture> pictures{{16, {1, 2}}, {32, {3}}};
-    const auto file = res::IconFile(pictures);
-    const std::vector<std::uint8_t> tail(file.end() - 3, file.end());
-    EXPECT_EQ(file.size(), FIRST_ENTRY + 2 * ENTRY + 3);
-    EXPECT_EQ(tail, (std::vector<std::uint8_t>{1, 2, 3}));
+    Bytes pngs;
+    for (const IconPicture& picture : pictures)
+        pngs.insert(pngs.end(), picture.png.begin(), picture.png.end());
+    ASSERT_GE(file.size(), data);
+    EXPECT_EQ(file.size(), data + pngs.size());
+    EXPECT_EQ(Bytes(file.begin() + static_cast<std::ptrdiff_t>(data), file.end()), pngs);
 }

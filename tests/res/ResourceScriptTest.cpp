@@ -1,5 +1,6 @@
-// The resource script windres compiles into korvan-update.exe, as made from
-// res/: exact lines, since windres reads them as they are.
+// The resource script windres compiles into korvan-update.exe,
+// res/korvan-update-dialog.rc, and how template 102 makes it: exact lines,
+// since windres reads them as they are.
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "ResourceScript.h"
+#include "SourceFile.h"
 #include "TextLines.h"
 #include "res/DialogTemplate.h"
-#include "res/ResourceScript.h"
-#include "res/StringTable.h"
 
 namespace {
 
 std::string UpdateDialogScript()
 {
-    return res::ResourceScript(res::UpdateDialogTemplate(), res::StringTableEntries());
+    return SourceFileBytes("res/korvan-update-dialog.rc");
 }
 
 } // namespace
+
+// On a change of the template the test shows the script to write instead.
+TEST(ResourceScript, TheProgramsScriptIsTheOneTemplate102Makes)
+{
+    EXPECT_EQ(UpdateDialogScript(), res::ResourceScript(res::UpdateDialogTemplate()));
+}
 
 TEST(ResourceScript, TheScriptIsUtf8AndKnowsTheWindowsStyleNames)
 {
@@ -57,27 +64,12 @@ TEST(ResourceScript, TheControlsFollowInTemplateOrderWithClassStylesPlaceAndText
     EXPECT_NE(script.find(controls), std::string::npos) << script;
 }
 
-TEST(ResourceScript, TheStringTableHoldsBothLanguagesEntries)
-{
-    const std::string script = UpdateDialogScript();
-    EXPECT_NE(script.find("STRINGTABLE\n"
-                          "BEGIN\n"
-                          "    132, \"文件类型中显示的内容\"\n"
-                          "    135, \"Korvan Update v2.16\"\n"
-                          "    241, \"File type\"\n"
-                          "    244, \"Korvan Update v2.16\"\n"
-                          "END\n"),
-              std::string::npos)
-        << script;
-}
-
 TEST(ResourceScript, MinimizeAndMaximizeBoxesOfATemplateBecomeStyles)
 {
     platform::ui::DialogTemplate dialog = res::UpdateDialogTemplate();
     dialog.minimizeBox = true;
     dialog.maximizeBox = true;
-    EXPECT_NE(res::ResourceScript(dialog, {}).find("| WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX\n"),
-              std::string::npos);
+    EXPECT_NE(res::ResourceScript(dialog).find("| WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX\n"), std::string::npos);
 }
 
 TEST(ResourceScript, LiteralsDoubleQuotesAndEscapeBackslashesAndLineBreaks)

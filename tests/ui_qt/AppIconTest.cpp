@@ -1,4 +1,4 @@
-// The app icon drawn in code.
+// The app icon the dialog's windows show, compiled in from res/icon.
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 namespace {
 
 using platform::ui::qt::AppIcon;
-using platform::ui::qt::RenderAppIcon;
 
 class AppIconTest : public QtTestApplication {};
 
 } // namespace
 
-TEST(RenderAppIconTest, DrawsOnATransparentSquare)
+TEST_F(AppIconTest, IsDrawnOnATransparentSquare)
 {
+    const QIcon appIcon = AppIcon();
     for (const int size : {16, 48, 256}) {
-        const QImage icon = RenderAppIcon(size);
+        const QImage icon = appIcon.pixmap(size).toImage();
         EXPECT_EQ(icon.size(), QSize(size, size));
         EXPECT_TRUE(icon.hasAlphaChannel());
         EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;

@@ -1,16 +1,13 @@
 #pragma once
-// The app icon (icon 128): a gamepad under an update arrow, drawn in code.
+// The app icon (icon 128): the PNGs of res/icon, compiled in as Qt resources
+// (CMakeLists.txt), so that a window has its icon where no icon theme holds
+// it.
 
 #include <QIcon>
-#include <QImage>
 
 namespace platform::ui::qt {
 
-// The icon at size × size pixels on a transparent background. Needs no
-// QGuiApplication.
-QImage RenderAppIcon(int size);
-
-// The icon at the sizes desktops ask for; needs a QGuiApplication.
+// The icon at every size compiled in; needs a QGuiApplication.
 QIcon AppIcon();
 
 } // namespace platform::ui::qt

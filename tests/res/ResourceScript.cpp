@@ -1,4 +1,4 @@
-#include "res/ResourceScript.h"
+#include "ResourceScript.h"
 
 #include <initializer_list>
 #include <string>
@@ -108,9 +108,9 @@ std::string ResourceStringLiteral(std::string_view utf8)
     return literal + "\"";
 }
 
-std::string ResourceScript(const DialogTemplate& dialog, std::span<const StringEntry> strings)
+std::string ResourceScript(const DialogTemplate& dialog)
 {
-    std::string script = "// Made by korvan-make-rc from res/DialogTemplate.cpp and res/StringTable.cpp.\n"
+    std::string script = "// Template 102 of res/DialogTemplate.cpp; tests/res checks that they agree.\n"
                          "#pragma code_page(65001)\n"
                          "#include <windows.h>\n\n";
     script += std::to_string(dialog.id) + " DIALOGEX " + Numbers({0, 0, dialog.width, dialog.height}) + "\n";
@@ -125,9 +125,6 @@ std::string ResourceScript(const DialogTemplate& dialog, std::span<const StringE
                   ResourceStringLiteral(ClassName(control.kind)) + ", " + ControlStyles(control) + ", " +
                   Numbers({control.x, control.y, control.width, control.height}) + "\n";
     }
-    script += "END\n\nSTRINGTABLE\nBEGIN\n";
-    for (const StringEntry& entry : strings)
-        script += "    " + std::to_string(entry.id) + ", " + ResourceStringLiteral(entry.text) + "\n";
     script += "END\n";
     return script;
 }
