@@ -47,6 +47,8 @@ fi
 rm -rf "$share"
 mkdir -p "$share"
 {
+    # The run's status is the cases' own, not the log's copy's.
+    printf 'set -o pipefail\n'
     printf 'export KORVAN_FLASH=%q KORVAN_UPDATE=%q KORVAN_GADGET=%q\n' "$flash" "$update" "$gadget"
     printf 'export KORVAN_UDEVADM=%q KORVAN_UDEV_RULE=%q\n' "$udev/bin/udevadm" "$rule"
     printf 'bash %q' "$here/cases.sh"

@@ -3,13 +3,15 @@
 # the host's / (read-only, over 9p) under a writable overlay, mounts the
 # results folder read-write at its host path, runs the script there in a
 # chroot as root, records its status and powers off. The kernel command line
-# names the results folder (korvan_share=PATH); the script is PATH/run.
+# names the results folder (korvan_share=PATH; the script is PATH/run) and
+# the source tree the script runs from (korvan_tree=PATH).
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 share=$(sed -n 's/.*korvan_share=\([^ ]*\).*/\1/p' /proc/cmdline)
+tree=$(sed -n 's/.*korvan_tree=\([^ ]*\).*/\1/p' /proc/cmdline)
 
 stop() {
     echo "machine: $*"
@@ -41,7 +43,14 @@ ln -sf /proc/self/fd /root/dev/fd
 ln -sf /proc/self/fd/0 /root/dev/stdin
 ln -sf /proc/self/fd/1 /root/dev/stdout
 ln -sf /proc/self/fd/2 /root/dev/stderr
-# Last: the folder may lie under one of the fresh mounts.
+# Last: the tree and the folder may lie under one of the fresh mounts (a
+# checkout in /tmp): the host's tree is seen again at its path.
+case "$tree" in
+/tmp/* | /run/*)
+    mkdir -p "/root$tree"
+    mount -o bind "/host$tree" "/root$tree" || stop "the source tree cannot be seen at $tree"
+    ;;
+esac
 mkdir -p "/root$share"
 mount -t 9p -o "$p9" share "/root$share" || stop "the results folder cannot be mounted"
 

@@ -19,6 +19,7 @@ share=$(realpath "$2")
 limit=$3
 script=$4
 rig=$(cd "$(dirname "$0")" && pwd)
+tree=$(cd "$rig/../../.." && pwd)
 
 initramfs=$(mktemp -d)
 trap 'rm -rf "$initramfs"' EXIT
@@ -39,7 +40,7 @@ status=0
 timeout --kill-after=5 "$limit" qemu-system-x86_64 -accel tcg -cpu max -m 1024 -smp 1 \
     -nographic -no-reboot -nodefaults -serial stdio \
     -kernel "$tools/vmlinux" -initrd "$initramfs/initramfs.cpio" \
-    -append "console=ttyS0 panic=-1 oops=panic quiet korvan_share=$share" \
+    -append "console=ttyS0 panic=-1 oops=panic quiet korvan_share=$share korvan_tree=$tree" \
     -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
     -virtfs local,path="$share",mount_tag=share,security_model=none,multidevs=remap ||
     status=$?
